@@ -1,0 +1,70 @@
+// Draws the game's pictures and writes them as the files kept in assets/.
+// Usage: make_assets <output directory>
+#include <array>
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+#include "tools/ball_picture.h"
+#include "tools/ico_encoder.h"
+#include "tools/icon_picture.h"
+#include "tools/jpeg_encoder.h"
+#include "tools/png_encoder.h"
+
+namespace {
+
+using asset_maker::Rgb;
+
+struct Ball {
+    std::string_view file;
+    Rgb colour;
+};
+
+constexpr std::array<Ball, 4> kBalls{{
+    {"grey_ball.jpg", {0xB4, 0xB4, 0xB4}},
+    {"teal_ball.jpg", {0x10, 0xA8, 0xA0}},
+    {"yellow_ball.jpg", {0xF0, 0xD0, 0x18}},
+    {"green_ball.jpg", {0x38, 0xC0, 0x30}},
+}};
+constexpr int kBallSide = 50;
+constexpr double kBallDiameter = 46.0;
+constexpr int kJpegQuality = 95;
+constexpr int kIconSide = 32;
+
+void writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+        throw std::runtime_error("cannot write " + path.string());
+    }
+    std::cout << path.string() << " (" << bytes.size() << " bytes)\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: make_assets <output directory>\n";
+        return 2;
+    }
+    try {
+        const std::filesystem::path dir = argv[1];
+        for (const Ball& ball : kBalls) {
+            const auto image = asset_maker::drawBall(ball.colour, kBallSide, kBallDiameter);
+            writeFile(dir / ball.file, asset_maker::encodeJpeg(image, kJpegQuality));
+        }
+        const auto icon = asset_maker::drawIcon(kIconSide);
+        writeFile(dir / "icon.ico", asset_maker::encodeIco(icon));
+        writeFile(dir / "icon.png", asset_maker::encodePng(icon));
+    } catch (const std::exception& e) {
+        std::cerr << "make_assets: " << e.what() << '\n';
+        return 1;
+    }
+    return 0;
+}
