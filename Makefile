@@ -1,0 +1,30 @@
+# Thin wrapper around CMake. `make run` and `make test` first install what is missing.
+BUILD ?= build
+TEST_BUILD ?= build/test
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: all build run test deps test-deps clean
+
+all: build
+
+build:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRELLIX_TESTS=OFF
+	cmake --build $(BUILD) -j $(JOBS)
+
+deps:
+	scripts/install-deps.sh run
+
+test-deps:
+	scripts/install-deps.sh test
+
+run: deps build
+	$(BUILD)/zarnok
+
+# The tests build apart from the game, with the sanitizers on.
+test: test-deps
+	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBRELLIX_SANITIZE=ON -DBRELLIX_TESTS=ON
+	cmake --build $(TEST_BUILD) -j $(JOBS)
+	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,19 @@
+#include <cstdio>
+
+#include "game/zarnok.h"
+#include "layout/zarnok_layout.h"
+#include "runtime/core/runtime.h"
+#include "runtime/sdl/sdl_backend.h"
+
+int main() {
+    const runtime::FormLayout form = layout::zarnokLayout();
+    try {
+        runtime::SdlBackend backend(form);
+        runtime::Runtime rt(form, backend);
+        game::Zarnok zarnok(rt);
+        return rt.run();
+    } catch (const runtime::DisplayUnavailable& e) {
+        std::fprintf(stderr, "zarnok: %s\n", e.what());
+        return 1;
+    }
+}

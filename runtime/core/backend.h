@@ -1,0 +1,37 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runtime/core/clock.h"
+#include "runtime/core/controls.h"
+#include "runtime/core/run_error.h"
+
+namespace runtime {
+
+struct InputEvent {
+    enum class Type { KeyDown, KeyUp, Close, Exposed };
+    Type type = Type::KeyDown;
+    std::int16_t keyCode = 0;  // virtual key code: 37 left, 39 right, 32 space, 65..90 A..Z
+    std::int16_t shift = 0;    // 1 shift, 2 ctrl, 4 alt
+};
+
+// What a back end does for the runtime: tell the time, wait, draw, show boxes. The
+// loop, the controls and the timer rules are the runtime's, shared by every back end.
+class Backend : public Clock {
+  public:
+    // Shows the window once the form has loaded.
+    virtual void show() = 0;
+    // Sleeps until `deadline` (or indefinitely without one) or until input arrives,
+    // and appends every input event that is waiting, in order.
+    virtual void wait(std::optional<Micros> deadline, std::vector<InputEvent>& events) = 0;
+    // The shortest time between two presented frames.
+    virtual Micros refreshPeriod() const = 0;
+    virtual void present(const ControlStore& scene) = 0;
+    // Modal: returns once the box is dismissed.
+    virtual void messageBox(const std::string& text) = 0;
+    virtual void reportError(const RunError& error) = 0;
+};
+
+}  // namespace runtime

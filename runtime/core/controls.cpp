@@ -1,0 +1,159 @@
+#include "runtime/core/controls.h"
+
+#include <stdexcept>
+
+#include "runtime/core/timer_rules.h"
+
+namespace runtime {
+
+ControlStore::ControlStore(const FormLayout& layout, const Clock& clock) : clock_(&clock) {
+    for (const PictureSpec& p : layout.pictures) {
+        pictureNames_.push_back(p.name);
+    }
+    const Micros start = clock.now();
+    for (const ControlSpec& spec : layout.controls) {
+        Control c;
+        c.kind = spec.kind;
+        c.name = spec.name;
+        c.index = spec.index;
+        c.left = spec.left;
+        c.top = spec.top;
+        c.width = spec.width;
+        c.height = spec.height;
+        c.visible = spec.kind != ControlKind::Timer && spec.visible;
+        if (!spec.picture.empty()) {
+            c.picture.id = -1;
+            for (std::size_t k = 0; k < pictureNames_.size(); ++k) {
+                if (pictureNames_[k] == spec.picture) {
+                    c.picture.id = static_cast<int>(k);
+                }
+            }
+            if (c.picture.id < 0) {
+                throw std::invalid_argument("layout names an unknown picture: " + spec.picture);
+            }
+        }
+        c.fill = spec.fill;
+        c.border = spec.border;
+        c.foreground = spec.foreground;
+        c.caption = spec.caption;
+        c.font = spec.font;
+        c.interval = spec.interval;
+        c.enabled = spec.enabled;
+        c.due = start + Micros{spec.interval} * kMicrosPerMilli;
+        controls_.push_back(std::move(c));
+    }
+}
+
+std::optional<std::size_t> ControlStore::find(std::string_view name) const {
+    for (std::size_t slot = 0; slot < controls_.size(); ++slot) {
+        if (controls_[slot].name == name) {
+            return slot;
+        }
+    }
+    return std::nullopt;
+}
+
+ControlRef ControlStore::control(std::string_view name) {
+    const auto slot = find(name);
+    if (!slot || controls_[*slot].index >= 0) {
+        throw std::invalid_argument("no lone control named " + std::string(name));
+    }
+    return {*this, *slot};
+}
+
+ControlArray ControlStore::array(std::string_view name) {
+    const auto first = find(name);
+    if (!first || controls_[*first].index != 0) {
+        throw std::invalid_argument("no control array named " + std::string(name));
+    }
+    std::size_t count = 0;
+    while (*first + count < controls_.size() && controls_[*first + count].name == name &&
+           controls_[*first + count].index == static_cast<int>(count)) {
+        ++count;
+    }
+    return {*this, *first, count};
+}
+
+template <typename T>
+void ControlStore::setShown(Control& c, T Control::*field, T value) {
+    if (c.*field != value) {
+        c.*field = value;
+        if (c.visible) {
+            sceneChanged_ = true;
+        }
+    }
+}
+
+ControlRef ControlArray::operator()(Int16 index) const {
+    if (index.value() < 0 || static_cast<std::size_t>(index.value()) >= count_) {
+        raiseNoSuchElement(index.value());
+    }
+    return {*store_, first_ + static_cast<std::size_t>(index.value())};
+}
+
+const Control& ControlRef::get() const {
+    return store_->at(slot_);
+}
+
+float ControlRef::Left() const {
+    return get().left;
+}
+float ControlRef::Top() const {
+    return get().top;
+}
+float ControlRef::Width() const {
+    return get().width;
+}
+float ControlRef::Height() const {
+    return get().height;
+}
+std::int16_t ControlRef::Visible() const {
+    return get().visible ? True : False;
+}
+Picture ControlRef::GetPicture() const {
+    return get().picture;
+}
+std::int16_t ControlRef::Enabled() const {
+    return get().enabled ? True : False;
+}
+std::int32_t ControlRef::Interval() const {
+    return get().interval;
+}
+const std::string& ControlRef::Caption() const {
+    return get().caption;
+}
+
+void ControlRef::SetLeft(double v) {
+    store_->setShown(store_->at(slot_), &Control::left, toSingle(v));
+}
+
+void ControlRef::SetTop(double v) {
+    store_->setShown(store_->at(slot_), &Control::top, toSingle(v));
+}
+
+void ControlRef::SetVisible(std::int16_t v) {
+    Control& c = store_->at(slot_);
+    const bool shown = v != False;
+    if (c.visible != shown) {
+        c.visible = shown;
+        store_->sceneChanged_ = true;
+    }
+}
+
+void ControlRef::SetPicture(Picture p) {
+    store_->setShown(store_->at(slot_), &Control::picture, p);
+}
+
+void ControlRef::SetCaption(std::string text) {
+    store_->setShown(store_->at(slot_), &Control::caption, std::move(text));
+}
+
+void ControlRef::SetEnabled(std::int16_t v) {
+    writeTimerEnabled(store_->at(slot_), v != False, store_->now());
+}
+
+void ControlRef::SetInterval(std::int32_t ms) {
+    writeTimerInterval(store_->at(slot_), ms, store_->now());
+}
+
+}  // namespace runtime

@@ -1,0 +1,115 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/core/checked.h"
+#include "runtime/core/clock.h"
+#include "runtime/core/form_layout.h"
+
+namespace runtime {
+
+// A picture as a property value: which of the form's pictures it is.
+struct Picture {
+    int id = -1;
+    friend bool operator==(Picture, Picture) = default;
+};
+
+struct Control {
+    ControlKind kind = ControlKind::Image;
+    std::string name;
+    int index = -1;
+    float left = 0, top = 0, width = 0, height = 0;
+    bool visible = false;
+    Picture picture;
+    Colour fill{}, border{}, foreground{};
+    std::string caption;
+    FontSpec font;
+    bool enabled = false;
+    std::int32_t interval = 0;
+    Micros due = 0;  // next tick, while enabled with a positive interval
+};
+
+class ControlStore;
+
+// One control, reached by name (and index). Every read goes to the store: nothing
+// is cached here, so a write is seen by the next read wherever it came from.
+class ControlRef {
+  public:
+    ControlRef(ControlStore& store, std::size_t slot) : store_(&store), slot_(slot) {}
+
+    float Left() const;
+    float Top() const;
+    float Width() const;
+    float Height() const;
+    std::int16_t Visible() const;  // True or False
+    Picture GetPicture() const;
+    std::int16_t Enabled() const;
+    std::int32_t Interval() const;
+    const std::string& Caption() const;
+
+    void SetLeft(double v);
+    void SetTop(double v);
+    void SetVisible(std::int16_t v);
+    void SetPicture(Picture p);
+    void SetEnabled(std::int16_t v);
+    void SetInterval(std::int32_t ms);
+    void SetCaption(std::string text);
+
+  private:
+    const Control& get() const;
+    ControlStore* store_;
+    std::size_t slot_;
+};
+
+// A numbered set of like controls under one name; an index outside it raises a
+// run-time error, as it does in the form's own look-ups.
+class ControlArray {
+  public:
+    ControlArray(ControlStore& store, std::size_t first, std::size_t count)
+        : store_(&store), first_(first), count_(count) {}
+    ControlRef operator()(Int16 index) const;
+    std::size_t size() const { return count_; }
+
+  private:
+    ControlStore* store_;
+    std::size_t first_;
+    std::size_t count_;
+};
+
+class ControlStore {
+  public:
+    ControlStore(const FormLayout& layout, const Clock& clock);
+
+    ControlRef control(std::string_view name);
+    ControlArray array(std::string_view name);
+
+    const std::vector<Control>& all() const { return controls_; }
+    const std::vector<std::string>& pictureNames() const { return pictureNames_; }
+    std::optional<std::size_t> find(std::string_view name) const;
+
+    // Set by every write that changes what the window shows; the loop clears it
+    // when it presents a frame.
+    bool sceneChanged() const { return sceneChanged_; }
+    void markSceneChanged() { sceneChanged_ = true; }
+    void clearSceneChanged() { sceneChanged_ = false; }
+
+    Micros now() const { return clock_->now(); }
+
+  private:
+    friend class ControlRef;
+    friend class Runtime;
+    Control& at(std::size_t slot) { return controls_[slot]; }
+    const Control& at(std::size_t slot) const { return controls_[slot]; }
+    template <typename T>
+    void setShown(Control& c, T Control::*field, T value);
+
+    std::vector<Control> controls_;
+    std::vector<std::string> pictureNames_;
+    const Clock* clock_;
+    bool sceneChanged_ = true;
+};
+
+}  // namespace runtime

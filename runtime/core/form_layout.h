@@ -1,0 +1,63 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace runtime {
+
+struct Colour {
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+    friend bool operator==(const Colour&, const Colour&) = default;
+};
+
+enum class ControlKind { Timer, Image, Shape, Label };
+
+struct FontSpec {
+    std::string face;
+    int points = 0;
+    int weight = 400;
+    bool italic = false;
+    bool underline = false;
+    bool strikeout = false;
+    int charset = 0;
+};
+
+// A picture the form can show, named so that a layout can refer to it and carried
+// as the bytes of its encoded file.
+struct PictureSpec {
+    std::string name;
+    std::span<const unsigned char> bytes;
+};
+
+// One control as it stands when the program starts. Fields that do not apply to a
+// kind keep their defaults.
+struct ControlSpec {
+    ControlKind kind = ControlKind::Image;
+    std::string name;
+    int index = -1;  // element of a control array, or -1 for a lone control
+    float left = 0, top = 0, width = 0, height = 0;
+    bool visible = true;
+    std::string picture;                    // Image: name of a PictureSpec
+    Colour fill{}, border{}, foreground{};  // Shape fill and border; Label text colour
+    std::string caption;                    // Label
+    FontSpec font;                          // Label
+    bool enabled = false;                   // Timer
+    std::int32_t interval = 0;              // Timer, milliseconds
+};
+
+struct FormLayout {
+    std::string name;
+    std::string caption;
+    float clientWidth = 0, clientHeight = 0;  // twips
+    Colour background{};
+    std::span<const unsigned char> icon;  // .ico bytes
+    std::vector<PictureSpec> pictures;
+    std::vector<ControlSpec> controls;  // elements of an array are listed by index, together
+};
+
+inline constexpr float kTwipsPerPixel = 15.0F;
+
+}  // namespace runtime

@@ -1,0 +1,33 @@
+#pragma once
+#include <stdexcept>
+#include <string>
+
+namespace runtime {
+
+// A run-time error raised by an operation or by the form's arithmetic. The form
+// handles none, so one of these always ends the program with the error report.
+class RunError : public std::runtime_error {
+  public:
+    RunError(int number, const std::string& description)
+        : std::runtime_error(description), number_(number) {}
+
+    int number() const { return number_; }
+    std::string description() const { return what(); }
+    // The one line shown in the report box and written to stderr.
+    std::string reportLine() const;
+
+  private:
+    int number_;
+};
+
+inline constexpr int kOverflowError = 6;
+inline constexpr int kNoSuchElementError = 340;
+
+[[noreturn]] void raiseOverflow();
+[[noreturn]] void raiseNoSuchElement(int index);
+
+// Thrown by End() and by closing the window: unwinds whatever handler is running
+// so that nothing after the call runs.
+struct ProgramEnd {};
+
+}  // namespace runtime

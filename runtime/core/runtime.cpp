@@ -1,0 +1,133 @@
+#include "runtime/core/runtime.h"
+
+#include "runtime/core/timer_rules.h"
+
+namespace runtime {
+
+Runtime::Runtime(const FormLayout& layout, Backend& backend)
+    : backend_(backend), store_(layout, backend), timerHandlers_(store_.all().size()) {}
+
+void Runtime::onTimer(std::string_view timerName, TimerHandler handler) {
+    for (std::size_t slot = 0; slot < store_.all().size(); ++slot) {
+        const Control& c = store_.all()[slot];
+        if (c.kind == ControlKind::Timer && c.name == timerName) {
+            timerHandlers_[slot] = handler;
+        }
+    }
+}
+
+void Runtime::MsgBox(const std::string& text) {
+    backend_.messageBox(text);
+}
+
+void Runtime::End() {
+    throw ProgramEnd{};
+}
+
+template <typename Body>
+bool Runtime::guarded(Body&& body) {
+    try {
+        body();
+        return true;
+    } catch (const ProgramEnd&) {
+        exitStatus_ = 0;
+    } catch (const RunError& error) {
+        backend_.reportError(error);
+        exitStatus_ = 1;
+    }
+    return false;
+}
+
+bool Runtime::start() {
+    return guarded([&] {
+        if (load_) {
+            load_();
+        }
+        backend_.show();
+        store_.markSceneChanged();
+        presentIfDue();
+    });
+}
+
+bool Runtime::step() {
+    if (ended()) {
+        return false;
+    }
+    events_.clear();
+    backend_.wait(wakeTime(), events_);
+    return guarded([&] {
+        for (const InputEvent& event : events_) {
+            dispatch(event);
+        }
+        dispatchDueTimers();
+        presentIfDue();
+    });
+}
+
+int Runtime::run() {
+    if (start()) {
+        while (step()) {
+        }
+    }
+    return exitStatus_.value_or(0);
+}
+
+void Runtime::dispatch(const InputEvent& event) {
+    switch (event.type) {
+        case InputEvent::Type::KeyDown:
+            if (keyDown_) {
+                keyDown_(event.keyCode, event.shift);
+            }
+            break;
+        case InputEvent::Type::KeyUp:
+            if (keyUp_) {
+                keyUp_(event.keyCode, event.shift);
+            }
+            break;
+        case InputEvent::Type::Exposed:
+            store_.markSceneChanged();
+            break;
+        case InputEvent::Type::Close:
+            // Closing the window unloads the form without an event to the game.
+            throw ProgramEnd{};
+    }
+}
+
+void Runtime::dispatchDueTimers() {
+    // Ticks that fell due while a handler waited in a message box are taken on the
+    // next turn, once each: the box lets no timer event through while it is open.
+    const Micros now = backend_.now();
+    while (const auto slot = takeDueTimer(store_.controls_, now)) {
+        const TimerHandler& handler = timerHandlers_[*slot];
+        if (handler) {
+            const int index = store_.all()[*slot].index;
+            handler(Int16(index < 0 ? 0 : index));
+        }
+    }
+}
+
+std::optional<Micros> Runtime::wakeTime() const {
+    std::optional<Micros> wake = nextTimerDue(store_.all());
+    if (store_.sceneChanged()) {
+        const Micros frame = lastPresent_ ? *lastPresent_ + backend_.refreshPeriod() : 0;
+        if (!wake || frame < *wake) {
+            wake = frame;
+        }
+    }
+    return wake;
+}
+
+void Runtime::presentIfDue() {
+    if (!store_.sceneChanged()) {
+        return;
+    }
+    const Micros now = backend_.now();
+    if (lastPresent_ && now < *lastPresent_ + backend_.refreshPeriod()) {
+        return;
+    }
+    backend_.present(store_);
+    store_.clearSceneChanged();
+    lastPresent_ = now;
+}
+
+}  // namespace runtime

@@ -1,0 +1,48 @@
+#include "runtime/core/timer_rules.h"
+
+namespace runtime {
+
+bool timerRunning(const Control& timer) {
+    return timer.kind == ControlKind::Timer && timer.enabled && timer.interval > 0;
+}
+
+void writeTimerEnabled(Control& timer, bool enabled, Micros now) {
+    if (enabled && !timer.enabled) {
+        timer.due = now + Micros{timer.interval} * kMicrosPerMilli;
+    }
+    timer.enabled = enabled;
+}
+
+void writeTimerInterval(Control& timer, std::int32_t ms, Micros now) {
+    timer.interval = ms;
+    timer.due = now + Micros{ms} * kMicrosPerMilli;
+}
+
+std::optional<Micros> nextTimerDue(const std::vector<Control>& controls) {
+    std::optional<Micros> earliest;
+    for (const Control& c : controls) {
+        if (timerRunning(c) && (!earliest || c.due < *earliest)) {
+            earliest = c.due;
+        }
+    }
+    return earliest;
+}
+
+std::optional<std::size_t> takeDueTimer(std::vector<Control>& controls, Micros now) {
+    std::optional<std::size_t> first;
+    for (std::size_t slot = 0; slot < controls.size(); ++slot) {
+        const Control& c = controls[slot];
+        if (timerRunning(c) && c.due <= now && (!first || c.due < controls[*first].due)) {
+            first = slot;
+        }
+    }
+    if (first) {
+        Control& t = controls[*first];
+        const Micros period = Micros{t.interval} * kMicrosPerMilli;
+        const Micros missed = (now - t.due) / period;
+        t.due += (missed + 1) * period;
+    }
+    return first;
+}
+
+}  // namespace runtime

@@ -1,0 +1,32 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "runtime/core/clock.h"
+#include "runtime/core/controls.h"
+
+namespace runtime {
+
+// How a timer's next tick follows from writes to Enabled and Interval, and from
+// its own ticks. Every back end runs its timers on these rules alone.
+
+// Switching an enabled timer on again keeps its next tick where it was, so a held
+// key's repeats do not hold back the timer they switch on.
+void writeTimerEnabled(Control& timer, bool enabled, Micros now);
+
+// Ticks come `ms` apart from the moment of the write.
+void writeTimerInterval(Control& timer, std::int32_t ms, Micros now);
+
+bool timerRunning(const Control& timer);
+
+// The earliest tick due of all timers, if any runs.
+std::optional<Micros> nextTimerDue(const std::vector<Control>& controls);
+
+// Picks the timer whose tick is due first at `now` (the lower slot on a tie) and
+// moves its next tick on by whole intervals past `now`: ticks missed by a loop that
+// stalled are merged into this one, and the cadence stays on the grid it started
+// on, so it does not drift.
+std::optional<std::size_t> takeDueTimer(std::vector<Control>& controls, Micros now);
+
+}  // namespace runtime

@@ -1,0 +1,39 @@
+#pragma once
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "runtime/core/backend.h"
+#include "runtime/core/form_layout.h"
+
+namespace runtime {
+
+// Raised when no window can be opened, with one line for the user.
+class DisplayUnavailable : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// The real back end: the form's window on SDL2.
+class SdlBackend : public Backend {
+  public:
+    // Opens the window hidden; throws DisplayUnavailable without a display.
+    explicit SdlBackend(const FormLayout& layout);
+    ~SdlBackend() override;
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    Micros now() const override;
+    void show() override;
+    void wait(std::optional<Micros> deadline, std::vector<InputEvent>& events) override;
+    Micros refreshPeriod() const override;
+    void present(const ControlStore& scene) override;
+    void messageBox(const std::string& text) override;
+    void reportError(const RunError& error) override;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace runtime

@@ -1,0 +1,50 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runtime/core/form_layout.h"
+#include "runtime/core/runtime.h"
+#include "runtime/sim/sim_backend.h"
+
+namespace runtime {
+
+// The runtime on the simulated back end, driven the way a player would: keys go
+// down and up, time passes, and the controls can be read at any moment.
+class Simulation {
+  public:
+    explicit Simulation(const FormLayout& layout) : runtime_(layout, backend_) {}
+
+    Runtime& runtime() { return runtime_; }
+    ControlStore& controls() { return runtime_.controls(); }
+
+    // Raises Load and shows the window; handlers must be routed first.
+    void start();
+
+    void keyDown(std::int16_t keyCode, std::int16_t shift = 0);
+    void keyUp(std::int16_t keyCode, std::int16_t shift = 0);
+    void close();
+    // Runs every tick that falls due in the next `ms` milliseconds, each at its time.
+    void advance(double ms);
+    void advanceTo(double ms);
+    // A loop that stalled: the clock moves on `ms` with nothing run, then one turn.
+    void stall(double ms);
+
+    double nowMs() const { return static_cast<double>(backend_.now()) / kMicrosPerMilli; }
+    Micros now() const { return backend_.now(); }
+    bool ended() const { return runtime_.ended(); }
+    std::optional<int> exitStatus() const { return runtime_.exitStatus(); }
+    const std::vector<std::string>& boxes() const { return backend_.boxes(); }
+    const std::vector<std::string>& errors() const { return backend_.errors(); }
+    long framesPresented() const { return backend_.framesPresented(); }
+    bool shown() const { return backend_.shown(); }
+
+  private:
+    void deliver(InputEvent event);
+
+    SimBackend backend_;
+    Runtime runtime_;
+};
+
+}  // namespace runtime

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs what building, running or testing the game needs and is not there yet.
+# Usage: scripts/install-deps.sh run|test
+set -euo pipefail
+
+purpose=${1:-run}
+build=(g++ cmake make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
+       libfontconfig-dev libjpeg-dev fontconfig fonts-dejavu-core)
+testing=(googletest libgtest-dev xvfb xdotool python3 python3-xlib desktop-file-utils
+         appstream mingw-w64-tools binutils-mingw-w64-x86-64 dpkg-dev file)
+
+packages=("${build[@]}")
+[ "$purpose" = test ] && packages+=("${testing[@]}")
+
+if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
+    echo "This is not a Debian system; install these packages (or their equivalents) yourself:" >&2
+    printf '  %s\n' "${packages[@]}" >&2
+    exit 0
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$p")
+    fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+if [ "$(id -u)" -eq 0 ]; then
+    sudo=()
+elif command -v sudo >/dev/null 2>&1; then
+    sudo=(sudo)
+else
+    echo "Need root to install: ${missing[*]}" >&2
+    exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,81 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/zarnok.h"
+#include "layout/zarnok_layout.h"
+#include "runtime/sim/simulation.h"
+
+namespace game {
+
+// Reaches the form's private procedures, for the cases that are clearest when a
+// procedure is called on its own.
+class ZarnokProbe {
+  public:
+    static void CheckHits(Zarnok& form) { form.CheckHits(); }
+    static void ResetWave(Zarnok& form) { form.ResetWave(); }
+};
+
+}  // namespace game
+
+namespace testing_support {
+
+inline constexpr std::int16_t kLeft = 37;
+inline constexpr std::int16_t kUp = 38;
+inline constexpr std::int16_t kRight = 39;
+inline constexpr std::int16_t kDown = 40;
+inline constexpr std::int16_t kSpace = 32;
+
+// The game on the simulated back end, just after start-up.
+class GameTest : public ::testing::Test {
+  protected:
+    GameTest() { sim.start(); }
+
+    runtime::ControlRef enemy(int k) { return sim.controls().array("shpthem")(k); }
+    runtime::ControlRef bullet(int k) { return sim.controls().array("shpbullet")(k); }
+    runtime::ControlRef bulletTimer(int k) { return sim.controls().array("tmrbullet")(k); }
+    runtime::ControlRef levelPicture(int k) { return sim.controls().array("piclevel")(k); }
+    runtime::ControlRef control(const char* name) { return sim.controls().control(name); }
+    runtime::ControlRef ship() { return control("picYou"); }
+    std::string scoreText() { return control("lblScore").Caption(); }
+
+    void press(std::int16_t key) {
+        sim.keyDown(key);
+        sim.keyUp(key);
+    }
+    // Puts bullet k in flight at a place of the test's choosing.
+    void placeBullet(int k, double left, double top) {
+        bullet(k).SetLeft(left);
+        bullet(k).SetTop(top);
+        bullet(k).SetVisible(runtime::True);
+        bulletTimer(k).SetEnabled(runtime::True);
+    }
+    void hideAllEnemies() {
+        for (int k = 0; k < 42; ++k) {
+            enemy(k).SetVisible(runtime::False);
+        }
+    }
+
+    runtime::FormLayout layout = layout::zarnokLayout();
+    runtime::Simulation sim{layout};
+    game::Zarnok form{sim.runtime()};
+};
+
+// The layout place of enemy k: four staggered rows, the index growing left to
+// right and the rows top to bottom.
+struct Place {
+    float left;
+    float top;
+};
+inline Place enemyPlace(int k) {
+    if (k < 11)
+        return {120.0F + 960.0F * static_cast<float>(k), 120};
+    if (k < 21)
+        return {600.0F + 960.0F * static_cast<float>(k - 11), 960};
+    if (k < 32)
+        return {120.0F + 960.0F * static_cast<float>(k - 21), 1800};
+    return {600.0F + 960.0F * static_cast<float>(k - 32), 2640};
+}
+
+}  // namespace testing_support
