@@ -22,7 +22,7 @@ run: deps build
 
 # The tests build apart from the game, with the sanitizers on.
 test: test-deps
-	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBRELLIX_SANITIZE=ON -DBRELLIX_TESTS=ON
+	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRELLIX_SANITIZE=ON -DBRELLIX_TESTS=ON
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
 

@@ -84,45 +84,6 @@ void ControlStore::setShown(Control& c, T Control::*field, T value) {
     }
 }
 
-ControlRef ControlArray::operator()(Int16 index) const {
-    if (index.value() < 0 || static_cast<std::size_t>(index.value()) >= count_) {
-        raiseNoSuchElement(index.value());
-    }
-    return {*store_, first_ + static_cast<std::size_t>(index.value())};
-}
-
-const Control& ControlRef::get() const {
-    return store_->at(slot_);
-}
-
-float ControlRef::Left() const {
-    return get().left;
-}
-float ControlRef::Top() const {
-    return get().top;
-}
-float ControlRef::Width() const {
-    return get().width;
-}
-float ControlRef::Height() const {
-    return get().height;
-}
-std::int16_t ControlRef::Visible() const {
-    return get().visible ? True : False;
-}
-Picture ControlRef::GetPicture() const {
-    return get().picture;
-}
-std::int16_t ControlRef::Enabled() const {
-    return get().enabled ? True : False;
-}
-std::int32_t ControlRef::Interval() const {
-    return get().interval;
-}
-const std::string& ControlRef::Caption() const {
-    return get().caption;
-}
-
 void ControlRef::SetLeft(double v) {
     store_->setShown(store_->at(slot_), &Control::left, toSingle(v));
 }

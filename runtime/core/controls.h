@@ -40,15 +40,15 @@ class ControlRef {
   public:
     ControlRef(ControlStore& store, std::size_t slot) : store_(&store), slot_(slot) {}
 
-    float Left() const;
-    float Top() const;
-    float Width() const;
-    float Height() const;
-    std::int16_t Visible() const;  // True or False
-    Picture GetPicture() const;
-    std::int16_t Enabled() const;
-    std::int32_t Interval() const;
-    const std::string& Caption() const;
+    float Left() const { return get().left; }
+    float Top() const { return get().top; }
+    float Width() const { return get().width; }
+    float Height() const { return get().height; }
+    std::int16_t Visible() const { return get().visible ? True : False; }
+    Picture GetPicture() const { return get().picture; }
+    std::int16_t Enabled() const { return get().enabled ? True : False; }
+    std::int32_t Interval() const { return get().interval; }
+    const std::string& Caption() const { return get().caption; }
 
     void SetLeft(double v);
     void SetTop(double v);
@@ -70,7 +70,12 @@ class ControlArray {
   public:
     ControlArray(ControlStore& store, std::size_t first, std::size_t count)
         : store_(&store), first_(first), count_(count) {}
-    ControlRef operator()(Int16 index) const;
+    ControlRef operator()(Int16 index) const {
+        if (index.value() < 0 || static_cast<std::size_t>(index.value()) >= count_) {
+            raiseNoSuchElement(index.value());
+        }
+        return {*store_, first_ + static_cast<std::size_t>(index.value())};
+    }
     std::size_t size() const { return count_; }
 
   private:
@@ -111,5 +116,9 @@ class ControlStore {
     const Clock* clock_;
     bool sceneChanged_ = true;
 };
+
+inline const Control& ControlRef::get() const {
+    return store_->at(slot_);
+}
 
 }  // namespace runtime
