@@ -28,10 +28,15 @@ inline constexpr std::int16_t kDown = 40;
 inline constexpr std::int16_t kSpace = 32;
 
 // The game on the simulated back end, just after start-up.
-class GameTest : public ::testing::Test {
-  protected:
-    GameTest() { sim.start(); }
+struct Game {
+    Game() { sim.start(); }
+    runtime::FormLayout layout = layout::zarnokLayout();
+    runtime::Simulation sim{layout};
+    game::Zarnok form{sim.runtime()};
+};
 
+class GameTest : public ::testing::Test, public Game {
+  protected:
     runtime::ControlRef enemy(int k) { return sim.controls().array("shpthem")(k); }
     runtime::ControlRef bullet(int k) { return sim.controls().array("shpbullet")(k); }
     runtime::ControlRef bulletTimer(int k) { return sim.controls().array("tmrbullet")(k); }
@@ -56,10 +61,6 @@ class GameTest : public ::testing::Test {
             enemy(k).SetVisible(runtime::False);
         }
     }
-
-    runtime::FormLayout layout = layout::zarnokLayout();
-    runtime::Simulation sim{layout};
-    game::Zarnok form{sim.runtime()};
 };
 
 // The layout place of enemy k: four staggered rows, the index growing left to
