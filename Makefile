@@ -3,7 +3,7 @@ BUILD ?= build
 TEST_BUILD ?= build/test
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test deps test-deps clean
+.PHONY: all build run test deps test-deps package bench fuzz clean
 
 all: build
 
@@ -25,6 +25,22 @@ test: test-deps
 	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRELLIX_SANITIZE=ON -DBRELLIX_TESTS=ON
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# A Debian package of the game, made by CPack under build/.
+package: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRELLIX_TESTS=OFF
+	cmake --build $(BUILD) -j $(JOBS)
+	cd $(BUILD) && cpack -G DEB
+
+# Figures for speed and memory, printed, in a real window under Xvfb.
+bench: test-deps
+	bench/run.sh
+
+# The fuzzer for longer than the test run gives it.
+fuzz: test-deps
+	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRELLIX_SANITIZE=ON -DBRELLIX_TESTS=ON
+	cmake --build $(TEST_BUILD) -j $(JOBS) --target game_fuzzer
+	$(TEST_BUILD)/tests/fuzz/game_fuzzer --events $${FUZZ_EVENTS:-50000000}
 
 clean:
 	rm -rf $(BUILD)

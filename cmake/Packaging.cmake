@@ -1,0 +1,1 @@
+# Installation, the desktop entry, the Debian package and the Windows resources.
