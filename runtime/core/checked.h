@@ -15,6 +15,7 @@ class Checked {
     constexpr Checked() = default;
     // Implicit so that literals and properties mix freely with the counters; a value
     // out of range raises the error just as an overflowing sum does.
+    // cppcheck-suppress noExplicitConstructor
     constexpr Checked(long long v) : value_(narrow(v)) {}  // NOLINT(google-explicit-constructor)
 
     constexpr Rep value() const { return value_; }

@@ -1,5 +1,7 @@
 #include "runtime/core/controls.h"
 
+#include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 #include "runtime/core/timer_rules.h"
@@ -7,9 +9,8 @@
 namespace runtime {
 
 ControlStore::ControlStore(const FormLayout& layout, const Clock& clock) : clock_(&clock) {
-    for (const PictureSpec& p : layout.pictures) {
-        pictureNames_.push_back(p.name);
-    }
+    std::transform(layout.pictures.begin(), layout.pictures.end(),
+                   std::back_inserter(pictureNames_), [](const PictureSpec& p) { return p.name; });
     const Micros start = clock.now();
     for (const ControlSpec& spec : layout.controls) {
         Control c;
@@ -39,7 +40,7 @@ ControlStore::ControlStore(const FormLayout& layout, const Clock& clock) : clock
         c.font = spec.font;
         c.interval = spec.interval;
         c.enabled = spec.enabled;
-        c.due = start + Micros{spec.interval} * kMicrosPerMilli;
+        c.due = start + millis(spec.interval);
         controls_.push_back(std::move(c));
     }
 }

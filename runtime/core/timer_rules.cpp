@@ -8,20 +8,21 @@ bool timerRunning(const Control& timer) {
 
 void writeTimerEnabled(Control& timer, bool enabled, Micros now) {
     if (enabled && !timer.enabled) {
-        timer.due = now + Micros{timer.interval} * kMicrosPerMilli;
+        timer.due = now + millis(timer.interval);
     }
     timer.enabled = enabled;
 }
 
 void writeTimerInterval(Control& timer, std::int32_t ms, Micros now) {
     timer.interval = ms;
-    timer.due = now + Micros{ms} * kMicrosPerMilli;
+    timer.due = now + millis(ms);
 }
 
 std::optional<Micros> nextTimerDue(const std::vector<Control>& controls) {
     std::optional<Micros> earliest;
     for (const Control& c : controls) {
         if (timerRunning(c) && (!earliest || c.due < *earliest)) {
+            // cppcheck-suppress useStlAlgorithm
             earliest = c.due;
         }
     }
@@ -38,7 +39,7 @@ std::optional<std::size_t> takeDueTimer(std::vector<Control>& controls, Micros n
     }
     if (first) {
         Control& t = controls[*first];
-        const Micros period = Micros{t.interval} * kMicrosPerMilli;
+        const Micros period = millis(t.interval);
         const Micros missed = (now - t.due) / period;
         t.due += (missed + 1) * period;
     }
