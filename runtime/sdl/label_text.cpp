@@ -1,0 +1,109 @@
+#include "runtime/sdl/label_text.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <tuple>
+
+#include "runtime/sdl/font_match.h"
+
+namespace runtime::sdl {
+
+namespace {
+
+// Font sizes are in points, as the form gives them, on a screen of 96 dots per
+// inch: 18 points are 24 pixels.
+constexpr unsigned kScreenDpi = 96;
+
+bool sameFont(const FontSpec& a, const FontSpec& b) {
+    return std::tie(a.face, a.points, a.weight, a.italic, a.underline, a.strikeout) ==
+           std::tie(b.face, b.points, b.weight, b.italic, b.underline, b.strikeout);
+}
+
+SdlPtr<TTF_Font> openFont(const FontSpec& spec) {
+    const FontFile file = matchFont(spec);
+    SdlPtr<TTF_Font> font(
+        TTF_OpenFontIndexDPI(file.path.c_str(), spec.points, file.index, kScreenDpi, kScreenDpi));
+    if (!font) {
+        throw std::runtime_error("the font " + file.path + " cannot be opened: " + TTF_GetError());
+    }
+    int style = TTF_STYLE_NORMAL;
+    if (file.embolden) {
+        style |= TTF_STYLE_BOLD;
+    }
+    if (file.slant) {
+        style |= TTF_STYLE_ITALIC;
+    }
+    if (spec.underline) {
+        style |= TTF_STYLE_UNDERLINE;
+    }
+    if (spec.strikeout) {
+        style |= TTF_STYLE_STRIKETHROUGH;
+    }
+    TTF_SetFontStyle(font.get(), style);
+    return font;
+}
+
+}  // namespace
+
+LabelText::LabelText(SDL_Renderer* renderer, const FormLayout& layout)
+    : renderer_(renderer), captions_(layout.controls.size()) {
+    for (const ControlSpec& c : layout.controls) {
+        if (c.kind == ControlKind::Label) {
+            fontFor(c.font);
+        }
+    }
+}
+
+TTF_Font* LabelText::fontFor(const FontSpec& spec) {
+    const auto open = std::find_if(fonts_.begin(), fonts_.end(),
+                                   [&](const OpenFont& f) { return sameFont(f.spec, spec); });
+    if (open != fonts_.end()) {
+        return open->font.get();
+    }
+    fonts_.push_back({spec, openFont(spec)});
+    return fonts_.back().font.get();
+}
+
+LabelText::RenderedCaption LabelText::render(const Control& label, int wrapWidth) {
+    RenderedCaption rendered;
+    rendered.caption = label.caption;
+    rendered.colour = label.foreground;
+    rendered.wrapWidth = wrapWidth;
+    if (label.caption.empty() || wrapWidth <= 0) {
+        return rendered;
+    }
+    const SDL_Color colour{label.foreground.red, label.foreground.green, label.foreground.blue,
+                           SDL_ALPHA_OPAQUE};
+    const SdlPtr<SDL_Surface> surface(TTF_RenderUTF8_Blended_Wrapped(
+        fontFor(label.font), label.caption.c_str(), colour, static_cast<Uint32>(wrapWidth)));
+    if (!surface) {
+        throw std::runtime_error(std::string("a caption cannot be drawn: ") + TTF_GetError());
+    }
+    rendered.texture.reset(SDL_CreateTextureFromSurface(renderer_, surface.get()));
+    if (!rendered.texture) {
+        throw std::runtime_error(std::string("a caption cannot be drawn: ") + SDL_GetError());
+    }
+    SDL_SetTextureBlendMode(rendered.texture.get(), SDL_BLENDMODE_BLEND);
+    rendered.width = surface->w;
+    rendered.height = surface->h;
+    return rendered;
+}
+
+void LabelText::draw(std::size_t slot, const Control& label, const SDL_Rect& box) {
+    if (slot >= captions_.size()) {
+        captions_.resize(slot + 1);
+    }
+    RenderedCaption& cached = captions_[slot];
+    if (cached.caption != label.caption || cached.colour != label.foreground ||
+        cached.wrapWidth != box.w) {
+        cached = render(label, box.w);
+    }
+    if (!cached.texture) {
+        return;
+    }
+    const SDL_Rect source{0, 0, std::min(cached.width, box.w), std::min(cached.height, box.h)};
+    const SDL_Rect target{box.x, box.y, source.w, source.h};
+    SDL_RenderCopy(renderer_, cached.texture.get(), &source, &target);
+}
+
+}  // namespace runtime::sdl

@@ -1,0 +1,36 @@
+#include "runtime/sdl/picture_decoding.h"
+
+#include <SDL_image.h>
+
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+namespace runtime::sdl {
+
+SdlPtr<SDL_Surface> decodePicture(std::span<const unsigned char> bytes) {
+    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        throw std::runtime_error("a picture of " + std::to_string(bytes.size()) +
+                                 " bytes cannot be decoded");
+    }
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (stream == nullptr) {
+        throw std::runtime_error(std::string("a picture cannot be read: ") + SDL_GetError());
+    }
+    SdlPtr<SDL_Surface> surface(IMG_Load_RW(stream, 1));
+    if (!surface) {
+        throw std::runtime_error(std::string("a picture cannot be decoded: ") + IMG_GetError());
+    }
+    return surface;
+}
+
+SdlPtr<SDL_Texture> decodePicture(SDL_Renderer* renderer, std::span<const unsigned char> bytes) {
+    const SdlPtr<SDL_Surface> surface = decodePicture(bytes);
+    SdlPtr<SDL_Texture> texture(SDL_CreateTextureFromSurface(renderer, surface.get()));
+    if (!texture) {
+        throw std::runtime_error(std::string("a picture cannot be drawn: ") + SDL_GetError());
+    }
+    return texture;
+}
+
+}  // namespace runtime::sdl

@@ -1,0 +1,70 @@
+#include "runtime/sdl/scene_painter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+#include "runtime/sdl/picture_decoding.h"
+
+namespace runtime::sdl {
+
+namespace {
+
+int toPixels(float twips) {
+    return static_cast<int>(std::lround(twips / kTwipsPerPixel));
+}
+
+void setColour(SDL_Renderer* renderer, Colour c) {
+    SDL_SetRenderDrawColor(renderer, c.red, c.green, c.blue, SDL_ALPHA_OPAQUE);
+}
+
+}  // namespace
+
+SDL_Rect pixelBox(const Control& control) {
+    return {toPixels(control.left), toPixels(control.top), toPixels(control.width),
+            toPixels(control.height)};
+}
+
+ScenePainter::ScenePainter(SDL_Renderer* renderer, const FormLayout& layout)
+    : renderer_(renderer), background_(layout.background), labels_(renderer, layout) {
+    std::transform(layout.pictures.begin(), layout.pictures.end(), std::back_inserter(pictures_),
+                   [&](const PictureSpec& p) { return decodePicture(renderer, p.bytes); });
+}
+
+void ScenePainter::paint(const ControlStore& scene) {
+    setColour(renderer_, background_);
+    SDL_RenderClear(renderer_);
+    const std::vector<Control>& controls = scene.all();
+    for (std::size_t slot = 0; slot < controls.size(); ++slot) {
+        if (controls[slot].visible) {
+            paintControl(slot, controls[slot]);
+        }
+    }
+}
+
+void ScenePainter::paintControl(std::size_t slot, const Control& control) {
+    const SDL_Rect box = pixelBox(control);
+    switch (control.kind) {
+        case ControlKind::Image: {
+            const int id = control.picture.id;
+            if (id >= 0 && static_cast<std::size_t>(id) < pictures_.size()) {
+                SDL_RenderCopy(renderer_, pictures_[static_cast<std::size_t>(id)].get(), nullptr,
+                               &box);
+            }
+            break;
+        }
+        case ControlKind::Shape:
+            setColour(renderer_, control.fill);
+            SDL_RenderFillRect(renderer_, &box);
+            setColour(renderer_, control.border);
+            SDL_RenderDrawRect(renderer_, &box);
+            break;
+        case ControlKind::Label:
+            labels_.draw(slot, control, box);
+            break;
+        case ControlKind::Timer:  // a timer has nothing to show
+            break;
+    }
+}
+
+}  // namespace runtime::sdl

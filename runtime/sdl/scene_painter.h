@@ -1,0 +1,36 @@
+#pragma once
+#include <SDL.h>
+
+#include <vector>
+
+#include "runtime/core/controls.h"
+#include "runtime/core/form_layout.h"
+#include "runtime/sdl/label_text.h"
+#include "runtime/sdl/sdl_handles.h"
+
+namespace runtime::sdl {
+
+// A control's box in whole pixels: its twips divided by 15, rounded.
+SDL_Rect pixelBox(const Control& control);
+
+// Draws the form's scene on a renderer: the background, then every visible control
+// in the store's order, each over those before it.
+class ScenePainter {
+  public:
+    // Decodes the form's pictures and opens its labels' fonts; throws
+    // std::runtime_error when one of them cannot be.
+    ScenePainter(SDL_Renderer* renderer, const FormLayout& layout);
+
+    // Draws a whole frame; presenting it is the caller's.
+    void paint(const ControlStore& scene);
+
+  private:
+    void paintControl(std::size_t slot, const Control& control);
+
+    SDL_Renderer* renderer_;
+    Colour background_;
+    std::vector<SdlPtr<SDL_Texture>> pictures_;  // by picture id
+    LabelText labels_;
+};
+
+}  // namespace runtime::sdl

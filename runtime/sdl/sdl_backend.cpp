@@ -1,0 +1,195 @@
+#include "runtime/sdl/sdl_backend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+
+#include "runtime/sdl/event_translation.h"
+#include "runtime/sdl/picture_decoding.h"
+#include "runtime/sdl/scene_painter.h"
+#include "runtime/sdl/sdl_handles.h"
+#include "runtime/sdl/sdl_libraries.h"
+
+namespace runtime {
+
+namespace {
+
+using sdl::SdlPtr;
+
+constexpr Micros kMicrosPerSecond = 1'000'000;
+constexpr int kAssumedRefreshRate = 60;
+constexpr const char* kBoxTitle = "zarnok";
+
+int toPixels(float twips) {
+    return static_cast<int>(std::lround(twips / kTwipsPerPixel));
+}
+
+// How SDL is to run before it starts: set as defaults, so that the environment can
+// still override them.
+void chooseDefaults() {
+    // The frames are few and small, and the core paces them itself: drawing in memory
+    // and handing the finished frame over costs least, on a GPU or without one.
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+    // ... straight into the window, rather than through a GPU texture, which on a
+    // display without one means a GPU emulated on the CPU, with a thread per core.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    // A game in a window of its own, not full screen: leave the desktop's compositor on.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0", SDL_HINT_DEFAULT);
+}
+
+SdlPtr<SDL_Window> openWindow(const FormLayout& layout) {
+    // Hidden until the form has loaded; where it goes is the desktop's choice.
+    SdlPtr<SDL_Window> window(SDL_CreateWindow(
+        layout.caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+        toPixels(layout.clientWidth), toPixels(layout.clientHeight), SDL_WINDOW_HIDDEN));
+    if (!window) {
+        throw DisplayUnavailable("no display could be opened");
+    }
+    if (!layout.icon.empty()) {
+        const SdlPtr<SDL_Surface> icon = sdl::decodePicture(layout.icon);
+        SDL_SetWindowIcon(window.get(), icon.get());
+    }
+    return window;
+}
+
+SdlPtr<SDL_Renderer> openRenderer(SDL_Window* window) {
+    // No vertical sync: presenting never blocks, the core keeps frames a refresh apart.
+    SdlPtr<SDL_Renderer> renderer(SDL_CreateRenderer(window, -1, 0));
+    if (!renderer) {
+        throw DisplayUnavailable(std::string("the window cannot be drawn in: ") + SDL_GetError());
+    }
+    return renderer;
+}
+
+Micros displayRefreshPeriod(SDL_Window* window) {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window);
+    int rate = kAssumedRefreshRate;
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
+        rate = mode.refresh_rate;
+    }
+    return kMicrosPerSecond / rate;
+}
+
+// The whole milliseconds to sleep to reach `deadline`, rounded up, so that a wait
+// never ends before it and leaves the loop to spin through the rest.
+int millisecondsUntil(Micros deadline, Micros now) {
+    const Micros ms = (deadline - now + kMicrosPerMilli - 1) / kMicrosPerMilli;
+    return static_cast<int>(std::clamp<Micros>(ms, 0, INT_MAX));
+}
+
+}  // namespace
+
+struct SdlBackend::Impl {
+    explicit Impl(const FormLayout& layout)
+        : window(openWindow(layout)),
+          renderer(openRenderer(window.get())),
+          painter(renderer.get(), layout),
+          refreshPeriod(displayRefreshPeriod(window.get())) {
+        // Keys are read as keys; nothing here takes text, so no input method is asked.
+        SDL_StopTextInput();
+    }
+
+    void take(const SDL_Event& event, std::vector<InputEvent>& events) {
+        if (event.type == SDL_WINDOWEVENT &&
+            event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
+            refreshPeriod = displayRefreshPeriod(window.get());
+        }
+        if (const auto input = sdl::translateEvent(event)) {
+            events.push_back(*input);
+        }
+    }
+
+    void showBox(const char* text) const {
+        // One OK button, which Enter and Escape press too.
+        const SDL_MessageBoxButtonData ok{
+            SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0,
+            "OK"};
+        const SDL_MessageBoxData box{0, window.get(), kBoxTitle, text, 1, &ok, nullptr};
+        int pressed = 0;
+        SDL_ShowMessageBox(&box, &pressed);
+    }
+
+    // Declared in the order they open; they close in the reverse one.
+    sdl::VideoLibrary video;
+    sdl::ImageLibrary images;
+    sdl::FontLibrary fonts;
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    SdlPtr<SDL_Window> window;
+    SdlPtr<SDL_Renderer> renderer;
+    sdl::ScenePainter painter;
+    Micros refreshPeriod;
+};
+
+SdlBackend::SdlBackend(const FormLayout& layout) {
+    chooseDefaults();
+    impl_ = std::make_unique<Impl>(layout);
+}
+
+SdlBackend::~SdlBackend() = default;
+
+Micros SdlBackend::now() const {
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                                 impl_->start)
+        .count();
+}
+
+void SdlBackend::show() {
+    SDL_ShowWindow(impl_->window.get());
+}
+
+void SdlBackend::wait(std::optional<Micros> deadline, std::vector<InputEvent>& events) {
+    const std::size_t before = events.size();
+    SDL_Event event{};
+    for (;;) {
+        // Sleeps in the event queue, which wakes at the first input or the deadline.
+        bool got = false;
+        if (!deadline) {
+            got = SDL_WaitEvent(&event) == 1;
+        } else if (const Micros t = now(); t < *deadline) {
+            got = SDL_WaitEventTimeout(&event, millisecondsUntil(*deadline, t)) == 1;
+        }
+        if (got) {
+            impl_->take(event, events);
+        }
+        while (SDL_PollEvent(&event) == 1) {
+            impl_->take(event, events);
+        }
+        // Input the form does not see (the mouse, say) does not end the wait, nor does
+        // a wake that came early; an error of the queue does, rather than spin here.
+        const bool due = deadline && now() >= *deadline;
+        if (events.size() > before || due || (!got && !deadline)) {
+            return;
+        }
+    }
+}
+
+Micros SdlBackend::refreshPeriod() const {
+    return impl_->refreshPeriod;
+}
+
+void SdlBackend::present(const ControlStore& scene) {
+    impl_->painter.paint(scene);
+    SDL_RenderPresent(impl_->renderer.get());
+}
+
+// The box runs its own event loop until it is dismissed, and the form's loop stands
+// still meanwhile: no timer event reaches the form while a box is open. The core
+// takes the ticks that fell due then once each when the box has gone.
+void SdlBackend::messageBox(const std::string& text) {
+    impl_->showBox(text.c_str());
+}
+
+void SdlBackend::reportError(const RunError& error) {
+    const std::string line = error.reportLine();
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+    impl_->showBox(line.c_str());
+}
+
+}  // namespace runtime
