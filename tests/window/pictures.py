@@ -1,0 +1,69 @@
+"""The game's pictures as the game itself decodes them: through SDL2_image, the
+library it links, so that a window's pixels can be compared with them exactly."""
+
+import ctypes
+import ctypes.util
+import os
+
+import harness
+
+_RGB24 = 0x17101803  # SDL_PIXELFORMAT_RGB24
+
+
+class _Surface(ctypes.Structure):
+    _fields_ = [("flags", ctypes.c_uint32), ("format", ctypes.c_void_p),
+                ("w", ctypes.c_int), ("h", ctypes.c_int), ("pitch", ctypes.c_int),
+                ("pixels", ctypes.c_void_p)]
+
+
+def _library(name, soname):
+    return ctypes.CDLL(ctypes.util.find_library(name) or soname)
+
+
+_sdl = _library("SDL2-2.0", "libSDL2-2.0.so.0")
+_image = _library("SDL2_image-2.0", "libSDL2_image-2.0.so.0")
+_image.IMG_Load.restype = ctypes.POINTER(_Surface)
+_image.IMG_Load.argtypes = [ctypes.c_char_p]
+_sdl.SDL_ConvertSurfaceFormat.restype = ctypes.POINTER(_Surface)
+_sdl.SDL_ConvertSurfaceFormat.argtypes = [ctypes.POINTER(_Surface), ctypes.c_uint32, ctypes.c_uint32]
+_sdl.SDL_FreeSurface.argtypes = [ctypes.POINTER(_Surface)]
+_sdl.SDL_GetError.restype = ctypes.c_char_p
+
+_cache = {}
+
+
+def picture(name):
+    """assets/<name> decoded, as a Screenshot-like image (width, height, rgb)."""
+    if name not in _cache:
+        path = os.path.join(harness.SOURCE_ROOT, "assets", name).encode()
+        loaded = _image.IMG_Load(path)
+        if not loaded:
+            raise RuntimeError("cannot decode %s: %s" % (name, _sdl.SDL_GetError().decode()))
+        try:
+            rgb = _sdl.SDL_ConvertSurfaceFormat(loaded, _RGB24, 0)
+        finally:
+            _sdl.SDL_FreeSurface(loaded)
+        try:
+            s = rgb.contents
+            rows = [ctypes.string_at(s.pixels + y * s.pitch, s.w * 3) for y in range(s.h)]
+            _cache[name] = harness.Screenshot(s.w, s.h, b"".join(rows))
+        finally:
+            _sdl.SDL_FreeSurface(rgb)
+    return _cache[name]
+
+
+def mismatches(shot, place, name, tolerance=2):
+    """How many pixels of the picture drawn with its top-left at `place` differ
+    from the picture itself, by more than `tolerance` in any channel."""
+    pic = picture(name)
+    x0, y0 = place
+    if x0 < 0 or y0 < 0 or x0 + pic.width > shot.width or y0 + pic.height > shot.height:
+        return pic.width * pic.height
+    bad = 0
+    for y in range(pic.height):
+        got = shot.region(x0, y0 + y, x0 + pic.width, y0 + y + 1)[0]
+        want = pic.rgb[y * pic.width * 3:(y + 1) * pic.width * 3]
+        if got != want:
+            bad += sum(1 for i in range(0, len(got), 3)
+                       if max(abs(got[i + c] - want[i + c]) for c in range(3)) > tolerance)
+    return bad

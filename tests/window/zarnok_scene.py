@@ -1,0 +1,97 @@
+"""Where the game's controls stand at the start, in window pixels (twips / 15),
+and checks of what a screenshot shows there."""
+
+import pictures
+from harness import is_black, is_grey, is_green, is_lit, is_white
+
+BALL = 50  # pixels square: 750 twips
+ENEMIES = 42
+SHIP_START = (328, 576)  # 4920, 8640 twips
+SCORE_BOX = (8, 584, 89, 617)  # 120, 8760 twips, 1215 x 495
+BULLET_SIZE = (4, 11)  # 60 x 165 twips
+
+
+def enemy_place(k, rows_down=0):
+    """Top-left pixel of enemy k in the formation's start places: four staggered
+    rows, the index growing left to right, then down; `rows_down` steps of 100 twips."""
+    if k < 11:
+        left, top = 120 + 960 * k, 120
+    elif k < 21:
+        left, top = 600 + 960 * (k - 11), 960
+    elif k < 32:
+        left, top = 120 + 960 * (k - 21), 1800
+    else:
+        left, top = 600 + 960 * (k - 32), 2640
+    return round(left / 15), round((top + 100 * rows_down) / 15)
+
+
+def ball_problems(shot, place, picture, colour_test, colour_name):
+    """What is wrong with a ball that should stand with its top-left at `place`
+    (an empty list when nothing is)."""
+    x, y = place
+    problems = []
+    centre = shot.pixel(x + BALL // 2, y + BALL // 2)
+    if not colour_test(centre):
+        problems.append("centre %s is not %s" % (centre, colour_name))
+    for cx, cy in ((x, y), (x + BALL - 1, y), (x, y + BALL - 1), (x + BALL - 1, y + BALL - 1)):
+        if not is_black(shot.pixel(cx, cy)):
+            problems.append("corner (%d, %d) is %s, not black" % (cx, cy, shot.pixel(cx, cy)))
+    # The picture itself, pixel for pixel, in its square: that pins the place.
+    differ = pictures.mismatches(shot, place, picture)
+    if differ:
+        problems.append("%d of its pixels are not the picture's (%s)" % (differ, picture))
+    return problems
+
+
+def enemy_problems(shot, k, rows_down=0):
+    return ball_problems(shot, enemy_place(k, rows_down), "grey_ball.jpg", is_grey, "grey")
+
+
+def enemy_gone(shot, k, rows_down=0):
+    x, y = enemy_place(k, rows_down)
+    return shot.count(x, y, x + BALL, y + BALL, is_lit) == 0
+
+
+def ship_problems(shot, place=SHIP_START):
+    return ball_problems(shot, place, "green_ball.jpg", is_green, "green")
+
+
+def ship_left(shot):
+    """The ship's left edge: the green ball's square found in its band."""
+    lit = shot.bounds(0, SHIP_START[1], shot.width, SHIP_START[1] + BALL, is_green)
+    if lit is None:
+        return None
+    return round((lit[0] + lit[2]) / 2 - BALL / 2)
+
+
+def score_pixels(shot):
+    """The white pixels of the score label, as a set of (x, y)."""
+    x0, y0, x1, y1 = SCORE_BOX
+    found = set()
+    for dy, row in enumerate(shot.region(x0, y0, x1, y1)):
+        for i in range(0, len(row), 3):
+            if is_white((row[i], row[i + 1], row[i + 2])):
+                found.add((x0 + i // 3, y0 + dy))
+    return frozenset(found)
+
+
+def white_outside_score(shot, x0=0, y0=0, x1=None, y1=None):
+    """The box of white pixels in a rectangle (the whole window by default),
+    leaving out the score label's box; None when there are none."""
+    x1 = shot.width if x1 is None else x1
+    y1 = shot.height if y1 is None else y1
+    sx0, sy0, sx1, sy1 = SCORE_BOX
+    found = None
+    for dy, row in enumerate(shot.region(x0, y0, x1, y1)):
+        y = y0 + dy
+        for i in range(0, len(row), 3):
+            x = x0 + i // 3
+            if sx0 <= x < sx1 and sy0 <= y < sy1:
+                continue
+            if is_white((row[i], row[i + 1], row[i + 2])):
+                if found is None:
+                    found = [x, y, x + 1, y + 1]
+                else:
+                    found = [min(found[0], x), min(found[1], y),
+                             max(found[2], x + 1), max(found[3], y + 1)]
+    return tuple(found) if found else None
