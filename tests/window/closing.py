@@ -19,13 +19,13 @@ class Closing(unittest.TestCase):
     def test_closing_the_window_exits_with_status_0(self):
         with harness.XServer() as server, harness.Game(server) as game:
             game.wait_window()
-            game.wait_scene(lambda s: scene.ship_left(s) is not None, what="the first frame")
+            game.wait_scene(lambda s: scene.ship_drawn(s), what="the first frame")
             self.close_and_wait(game)
 
     def test_closing_while_a_key_is_held_exits_too(self):
         with harness.XServer() as server, harness.Game(server) as game:
             game.wait_window()
-            game.wait_scene(lambda s: scene.ship_left(s) is not None, what="the first frame")
+            game.wait_scene(lambda s: scene.ship_drawn(s), what="the first frame")
             game.focus()
             game.key_down("Right")
             try:

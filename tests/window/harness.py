@@ -232,6 +232,22 @@ class Game:
         time.sleep(hold)
         self.key_up(name)
 
+    def map_spare_key(self, name):
+        """Gives a key of its own to a key symbol, on a key code nothing uses, as
+        typing tools do for characters the keyboard lacks."""
+        keysym = XK.string_to_keysym(name)
+        first = self.x.display.info.min_keycode
+        count = self.x.display.info.max_keycode - first + 1
+        mapping = self.x.get_keyboard_mapping(first, count)
+        for offset, syms in enumerate(mapping):
+            if not any(syms):
+                self.x.change_keyboard_mapping(first + offset, [(keysym,) * len(syms)])
+                self.x.sync()
+                poll(lambda: self.x.keysym_to_keycode(keysym), 5, what="the new key")
+                time.sleep(0.3)  # for the game to read the new mapping
+                return first + offset
+        raise RuntimeError("no spare key code")
+
     def keycode(self, name):
         code = self.x.keysym_to_keycode(XK.string_to_keysym(name))
         if not code:

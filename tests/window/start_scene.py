@@ -7,7 +7,7 @@ import zarnok_scene as scene
 
 
 def drawn(shot):
-    return scene.ship_left(shot) is not None and scene.score_pixels(shot)
+    return scene.ship_drawn(shot) and scene.score_pixels(shot)
 
 
 class StartScene(unittest.TestCase):

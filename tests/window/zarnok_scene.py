@@ -56,12 +56,9 @@ def ship_problems(shot, place=SHIP_START):
     return ball_problems(shot, place, "green_ball.jpg", is_green, "green")
 
 
-def ship_left(shot):
-    """The ship's left edge: the green ball's square found in its band."""
-    lit = shot.bounds(0, SHIP_START[1], shot.width, SHIP_START[1] + BALL, is_green)
-    if lit is None:
-        return None
-    return round((lit[0] + lit[2]) / 2 - BALL / 2)
+def ship_drawn(shot):
+    """Whether anything green stands in the ship's band."""
+    return shot.bounds(0, SHIP_START[1], shot.width, SHIP_START[1] + BALL, is_green) is not None
 
 
 def score_pixels(shot):
@@ -95,3 +92,47 @@ def white_outside_score(shot, x0=0, y0=0, x1=None, y1=None):
                     found = [min(found[0], x), min(found[1], y),
                              max(found[2], x + 1), max(found[3], y + 1)]
     return tuple(found) if found else None
+
+
+SHIP_STEP = 200  # twips a movement tick
+ENEMY_STEP = 100  # twips the formation drops a tick
+
+
+def ship_place(steps):
+    """The ship's top-left after `steps` steps right of its start (left when negative)."""
+    return round((4920 + SHIP_STEP * steps) / 15), SHIP_START[1]
+
+
+def ship_steps(shot):
+    """How many steps right of its start the ship stands, or None where it is not
+    drawn exactly on a step's place."""
+    for steps in range(-25, 25):
+        if pictures.mismatches(shot, ship_place(steps), "green_ball.jpg") == 0:
+            return steps
+    return None
+
+
+def formation_steps(shot, k=0):
+    """How many steps below its start place enemy k stands, drawn exactly, or None."""
+    for steps in range(0, 70):
+        if pictures.mismatches(shot, enemy_place(k, steps), "grey_ball.jpg") == 0:
+            return steps
+    return None
+
+
+def bullets(shot):
+    """The top-left corners of the solid white 4 x 11 rectangles (flying bullets)."""
+    w, h = BULLET_SIZE
+    found = []
+    box = white_outside_score(shot)
+    if box is None:
+        return found
+    x0, y0, x1, y1 = box
+    for y in range(y0, y1 - h + 1):
+        for x in range(x0, x1 - w + 1):
+            if all(is_white(p) for row in shot.region(x, y, x + w, y + h)
+                   for p in zip(row[0::3], row[1::3], row[2::3])):
+                inside = any(bx <= x < bx + w and by <= y < by + h for bx, by in found)
+                if not inside:
+                    found.append((x, y))
+    return found
