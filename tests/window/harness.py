@@ -9,6 +9,7 @@ import signal
 import struct
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
 import zlib
@@ -139,21 +140,25 @@ class Game:
         self.server = server
         self.extra_env = extra_env
         self.process = None
+        self.stderr_file = None
         self.stderr = b""
         self.x = None
         self.window = None
 
     def __enter__(self):
         self.x = self.server.connect()
-        self.process = subprocess.Popen(
-            [zarnok_path()], env=game_environment(dict(self.extra_env or {}, DISPLAY=self.server.name)),
-            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, start_new_session=True)
+        env = game_environment(dict(self.extra_env or {}, DISPLAY=self.server.name))
+        # A file rather than a pipe: a sanitiser's report never blocks the game.
+        self.stderr_file = tempfile.TemporaryFile()
+        self.process = subprocess.Popen([zarnok_path()], env=env, stdout=subprocess.DEVNULL,
+                                        stderr=self.stderr_file, start_new_session=True)
         return self
 
     def __exit__(self, *exc):
         self.stop()
         if self.x is not None:
             self.x.close()
+        self.stderr_file.close()
 
     def stop(self):
         """Ends the game (and a message box of its own) unless it has ended."""
@@ -168,8 +173,9 @@ class Game:
 
     def wait_exit(self, timeout):
         """The exit status, once the game has ended within `timeout` seconds."""
-        _, err = self.process.communicate(timeout=timeout)
-        self.stderr += err or b""
+        self.process.wait(timeout)
+        self.stderr_file.seek(0)
+        self.stderr = self.stderr_file.read()
         return self.process.returncode
 
     # --- windows -------------------------------------------------------------

@@ -25,7 +25,8 @@ _image = _library("SDL2_image-2.0", "libSDL2_image-2.0.so.0")
 _image.IMG_Load.restype = ctypes.POINTER(_Surface)
 _image.IMG_Load.argtypes = [ctypes.c_char_p]
 _sdl.SDL_ConvertSurfaceFormat.restype = ctypes.POINTER(_Surface)
-_sdl.SDL_ConvertSurfaceFormat.argtypes = [ctypes.POINTER(_Surface), ctypes.c_uint32, ctypes.c_uint32]
+_sdl.SDL_ConvertSurfaceFormat.argtypes = [ctypes.POINTER(_Surface), ctypes.c_uint32,
+                                          ctypes.c_uint32]
 _sdl.SDL_FreeSurface.argtypes = [ctypes.POINTER(_Surface)]
 _sdl.SDL_GetError.restype = ctypes.c_char_p
 
