@@ -16,7 +16,6 @@ import zlib
 from contextlib import ExitStack
 
 from Xlib import X, XK, Xatom, display as xdisplay, error as xerror
-from Xlib.ext import xtest
 from Xlib.protocol import event as xevent
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -226,12 +225,16 @@ class Game:
         self.x.sync()
 
     def key_down(self, name):
-        xtest.fake_input(self.x, X.KeyPress, self.keycode(name))
-        self.x.sync()
+        self.xdotool("keydown", name)
 
     def key_up(self, name):
-        xtest.fake_input(self.x, X.KeyRelease, self.keycode(name))
+        self.xdotool("keyup", name)
+
+    def xdotool(self, *args):
+        """Keys go to the focused window, as a player's keyboard would send them."""
         self.x.sync()
+        subprocess.run(["xdotool", *args], env=dict(os.environ, DISPLAY=self.server.name),
+                       check=True, timeout=EXIT_TIMEOUT)
 
     def tap(self, name, hold=0.05):
         self.key_down(name)
@@ -254,11 +257,6 @@ class Game:
                 return first + offset
         raise RuntimeError("no spare key code")
 
-    def keycode(self, name):
-        code = self.x.keysym_to_keycode(XK.string_to_keysym(name))
-        if not code:
-            raise ValueError("no key for %r on this server" % name)
-        return code
 
 
 def window_title(x, window):
