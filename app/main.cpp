@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <exception>
 
 #include "game/zarnok.h"
 #include "layout/zarnok_layout.h"
@@ -12,7 +13,8 @@ int main() {
         runtime::Runtime rt(form, backend);
         game::Zarnok zarnok(rt);
         return rt.run();
-    } catch (const runtime::DisplayUnavailable& e) {
+    } catch (const std::exception& e) {
+        // No display, or a window that could not be set up: one line, not a crash.
         std::fprintf(stderr, "zarnok: %s\n", e.what());
         return 1;
     }
