@@ -8,6 +8,14 @@ include(CheckPIESupported)
 
 check_pie_supported(LANGUAGES CXX)
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+# Position-independent code for the libraries means -fPIC, under which GCC keeps
+# every exported function open to interposition and will not inline it even
+# within its own file. Nothing here is ever interposed, and without this the
+# timer scans of the runtime's loop took two to three times the instructions.
+check_cxx_compiler_flag(-fno-semantic-interposition BRELLIX_HAS_NO_INTERPOSITION)
+if(BRELLIX_HAS_NO_INTERPOSITION)
+    add_compile_options(-fno-semantic-interposition)
+endif()
 add_link_options(-Wl,-z,relro,-z,now)
 
 add_compile_options(-fstack-protector-strong)
