@@ -32,6 +32,9 @@ class Backend : public Clock {
     // Modal: returns once the box is dismissed.
     virtual void messageBox(const std::string& text) = 0;
     virtual void reportError(const RunError& error) = 0;
+    // Told of each tick just before its handler runs, with the moment it was due: how
+    // late ticks come is for a back end built to measure itself. Others ignore it.
+    virtual void tickDispatched(const Control& /*timer*/, Micros /*due*/) {}
 };
 
 }  // namespace runtime

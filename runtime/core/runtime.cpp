@@ -97,11 +97,12 @@ void Runtime::dispatchDueTimers() {
     // Ticks that fell due while a handler waited in a message box are taken on the
     // next turn, once each: the box lets no timer event through while it is open.
     const Micros now = backend_.now();
-    while (const auto slot = takeDueTimer(store_.controls_, now)) {
-        const TimerHandler& handler = timerHandlers_[*slot];
+    while (const auto tick = takeDueTimer(store_.controls_, now)) {
+        const Control& timer = store_.all()[tick->slot];
+        backend_.tickDispatched(timer, tick->due);
+        const TimerHandler& handler = timerHandlers_[tick->slot];
         if (handler) {
-            const int index = store_.all()[*slot].index;
-            handler(Int16(index < 0 ? 0 : index));
+            handler(Int16(timer.index < 0 ? 0 : timer.index));
         }
     }
 }

@@ -29,7 +29,7 @@ std::optional<Micros> nextTimerDue(const std::vector<Control>& controls) {
     return earliest;
 }
 
-std::optional<std::size_t> takeDueTimer(std::vector<Control>& controls, Micros now) {
+std::optional<TakenTick> takeDueTimer(std::vector<Control>& controls, Micros now) {
     std::optional<std::size_t> first;
     for (std::size_t slot = 0; slot < controls.size(); ++slot) {
         const Control& c = controls[slot];
@@ -37,13 +37,15 @@ std::optional<std::size_t> takeDueTimer(std::vector<Control>& controls, Micros n
             first = slot;
         }
     }
-    if (first) {
-        Control& t = controls[*first];
-        const Micros period = millis(t.interval);
-        const Micros missed = (now - t.due) / period;
-        t.due += (missed + 1) * period;
+    if (!first) {
+        return std::nullopt;
     }
-    return first;
+    Control& t = controls[*first];
+    const TakenTick taken{*first, t.due};
+    const Micros period = millis(t.interval);
+    const Micros missed = (now - t.due) / period;
+    t.due += (missed + 1) * period;
+    return taken;
 }
 
 }  // namespace runtime

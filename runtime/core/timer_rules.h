@@ -23,10 +23,17 @@ bool timerRunning(const Control& timer);
 // The earliest tick due of all timers, if any runs.
 std::optional<Micros> nextTimerDue(const std::vector<Control>& controls);
 
+// A tick taken from a timer: which timer, and the moment it was due, which taking
+// it moves on.
+struct TakenTick {
+    std::size_t slot = 0;
+    Micros due = 0;
+};
+
 // Picks the timer whose tick is due first at `now` (the lower slot on a tie) and
 // moves its next tick on by whole intervals past `now`: ticks missed by a loop that
 // stalled are merged into this one, and the cadence stays on the grid it started
 // on, so it does not drift.
-std::optional<std::size_t> takeDueTimer(std::vector<Control>& controls, Micros now);
+std::optional<TakenTick> takeDueTimer(std::vector<Control>& controls, Micros now);
 
 }  // namespace runtime

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "runtime/sdl/bench_recorder.h"
 #include "runtime/sdl/event_translation.h"
 #include "runtime/sdl/picture_decoding.h"
 #include "runtime/sdl/scene_painter.h"
@@ -91,6 +92,7 @@ struct SdlBackend::Impl {
           renderer(openRenderer(window.get())),
           painter(renderer.get(), layout),
           refreshPeriod(displayRefreshPeriod(window.get())) {
+        recorder.refreshPeriod(refreshPeriod);
         // Keys are read as keys; nothing here takes text, so no input method is asked.
         SDL_StopTextInput();
     }
@@ -99,8 +101,14 @@ struct SdlBackend::Impl {
         if (event.type == SDL_WINDOWEVENT &&
             event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
             refreshPeriod = displayRefreshPeriod(window.get());
+            recorder.refreshPeriod(refreshPeriod);
         }
         if (const auto input = sdl::translateEvent(event)) {
+            if (input->type == InputEvent::Type::KeyDown) {
+                recorder.keyDown(input->keyCode);
+            } else if (input->type == InputEvent::Type::Exposed) {
+                recorder.exposed();
+            }
             events.push_back(*input);
         }
     }
@@ -124,6 +132,7 @@ struct SdlBackend::Impl {
     SdlPtr<SDL_Renderer> renderer;
     sdl::ScenePainter painter;
     Micros refreshPeriod;
+    sdl::BenchRecorder recorder{start};
 };
 
 SdlBackend::SdlBackend(const FormLayout& layout) {
@@ -151,8 +160,10 @@ void SdlBackend::wait(std::optional<Micros> deadline, std::vector<InputEvent>& e
         bool got = false;
         if (!deadline) {
             got = SDL_WaitEvent(&event) == 1;
+            impl_->recorder.woke();
         } else if (const Micros t = now(); t < *deadline) {
             got = SDL_WaitEventTimeout(&event, millisecondsUntil(*deadline, t)) == 1;
+            impl_->recorder.woke();
         }
         if (got) {
             impl_->take(event, events);
@@ -174,8 +185,10 @@ Micros SdlBackend::refreshPeriod() const {
 }
 
 void SdlBackend::present(const ControlStore& scene) {
+    impl_->recorder.frameBegins();
     impl_->painter.paint(scene);
     SDL_RenderPresent(impl_->renderer.get());
+    impl_->recorder.frameShown(scene);
 }
 
 // The box runs its own event loop until it is dismissed, and the form's loop stands
@@ -190,6 +203,10 @@ void SdlBackend::reportError(const RunError& error) {
     std::fprintf(stderr, "%s\n", line.c_str());
     std::fflush(stderr);
     impl_->showBox(line.c_str());
+}
+
+void SdlBackend::tickDispatched(const Control& timer, Micros due) {
+    impl_->recorder.tick(timer, due);
 }
 
 }  // namespace runtime

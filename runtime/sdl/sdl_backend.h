@@ -30,6 +30,7 @@ class SdlBackend : public Backend {
     void present(const ControlStore& scene) override;
     void messageBox(const std::string& text) override;
     void reportError(const RunError& error) override;
+    void tickDispatched(const Control& timer, Micros due) override;
 
   private:
     struct Impl;

@@ -1,0 +1,198 @@
+#include "runtime/sdl/bench_recorder.h"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <numeric>
+#include <string>
+#include <vector>
+
+namespace runtime::sdl {
+
+namespace {
+
+// What a frame showed, folded into one number (FNV-1a over the visible controls), so
+// that a frame showing just what the one before it did can be told apart.
+class SceneDigest {
+  public:
+    template <typename T>
+    void add(const T& value) {
+        std::array<unsigned char, sizeof(T)> bytes{};
+        std::memcpy(bytes.data(), &value, sizeof(T));
+        fold(bytes.begin(), bytes.end());
+    }
+    void add(const std::string& text) {
+        fold(text.begin(), text.end());
+        add(text.size());
+    }
+    std::uint64_t value() const { return hash_; }
+
+  private:
+    template <typename It>
+    void fold(It first, It last) {
+        hash_ = std::accumulate(first, last, hash_, [](std::uint64_t h, auto byte) {
+            return (h ^ static_cast<unsigned char>(byte)) * 1099511628211U;
+        });
+    }
+    std::uint64_t hash_ = 14695981039346656037U;
+};
+
+struct Tick {
+    std::string timer;
+    int index;
+    Micros due;
+    Micros at;
+};
+
+struct Key {
+    std::int16_t code;
+    Micros at;
+};
+
+struct Frame {
+    Micros begin;
+    Micros end;
+    int shapes;  // visible shapes: the game's bullets in flight
+    bool sameAsBefore;
+};
+
+}  // namespace
+
+struct BenchRecorder::Log {
+    std::string path;
+    std::chrono::steady_clock::time_point origin;
+    Micros refreshPeriod = 0;
+    std::vector<Micros> wakes;
+    std::vector<Micros> exposes;
+    std::vector<Key> keys;
+    std::vector<Tick> ticks;
+    std::vector<Frame> frames;
+    Micros frameBegin = 0;
+    std::uint64_t lastDigest = 0;
+
+    Micros now() const {
+        return std::chrono::duration_cast<std::chrono::microseconds>(
+                   std::chrono::steady_clock::now() - origin)
+            .count();
+    }
+
+    void write() const {
+        std::FILE* out = std::fopen(path.c_str(), "w");
+        if (out == nullptr) {
+            std::perror(path.c_str());
+            return;
+        }
+        const auto originNs =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(origin.time_since_epoch()).count();
+        std::fprintf(out, "origin_ns %lld\nrefresh %lld\n", static_cast<long long>(originNs),
+                     static_cast<long long>(refreshPeriod));
+        for (const Micros w : wakes) {
+            std::fprintf(out, "wake %lld\n", static_cast<long long>(w));
+        }
+        for (const Micros e : exposes) {
+            std::fprintf(out, "expose %lld\n", static_cast<long long>(e));
+        }
+        for (const Key& k : keys) {
+            std::fprintf(out, "key %d %lld\n", k.code, static_cast<long long>(k.at));
+        }
+        for (const Tick& t : ticks) {
+            std::fprintf(out, "tick %s %d %lld %lld\n", t.timer.c_str(), t.index,
+                         static_cast<long long>(t.due), static_cast<long long>(t.at));
+        }
+        for (const Frame& f : frames) {
+            std::fprintf(out, "frame %lld %lld %d %d\n", static_cast<long long>(f.begin),
+                         static_cast<long long>(f.end), f.shapes, f.sameAsBefore ? 1 : 0);
+        }
+        std::fclose(out);
+    }
+};
+
+BenchRecorder::BenchRecorder(std::chrono::steady_clock::time_point origin) {
+    // The only environment the bench build reads; without it nothing is recorded.
+    const char* path = std::getenv("BRELLIX_BENCH_LOG");  // NOLINT(concurrency-mt-unsafe)
+    if (path == nullptr || *path == '\0') {
+        return;
+    }
+    log_ = std::make_unique<Log>();
+    log_->path = path;
+    log_->origin = origin;
+    // Enough for minutes of full play without a reallocation in the middle of it.
+    log_->wakes.reserve(1 << 16);
+    log_->ticks.reserve(1 << 16);
+    log_->frames.reserve(1 << 14);
+}
+
+BenchRecorder::~BenchRecorder() {
+    if (log_) {
+        log_->write();
+    }
+}
+
+void BenchRecorder::refreshPeriod(Micros period) {
+    if (log_) {
+        log_->refreshPeriod = period;
+    }
+}
+
+void BenchRecorder::woke() {
+    if (log_) {
+        log_->wakes.push_back(log_->now());
+    }
+}
+
+void BenchRecorder::keyDown(std::int16_t keyCode) {
+    if (log_) {
+        log_->keys.push_back({keyCode, log_->now()});
+    }
+}
+
+void BenchRecorder::exposed() {
+    if (log_) {
+        log_->exposes.push_back(log_->now());
+    }
+}
+
+void BenchRecorder::tick(const Control& timer, Micros due) {
+    if (log_) {
+        log_->ticks.push_back({timer.name, timer.index, due, log_->now()});
+    }
+}
+
+void BenchRecorder::frameBegins() {
+    if (log_) {
+        log_->frameBegin = log_->now();
+    }
+}
+
+void BenchRecorder::frameShown(const ControlStore& scene) {
+    if (!log_) {
+        return;
+    }
+    const Micros end = log_->now();
+    SceneDigest digest;
+    int shapes = 0;
+    const std::vector<Control>& controls = scene.all();
+    for (std::size_t slot = 0; slot < controls.size(); ++slot) {
+        const Control& c = controls[slot];
+        if (!c.visible) {
+            continue;
+        }
+        shapes += c.kind == ControlKind::Shape ? 1 : 0;
+        digest.add(slot);
+        digest.add(c.left);
+        digest.add(c.top);
+        digest.add(c.width);
+        digest.add(c.height);
+        digest.add(c.picture.id);
+        digest.add(c.fill);
+        digest.add(c.border);
+        digest.add(c.foreground);
+        digest.add(c.caption);
+    }
+    const bool same = !log_->frames.empty() && digest.value() == log_->lastDigest;
+    log_->lastDigest = digest.value();
+    log_->frames.push_back({log_->frameBegin, end, shapes, same});
+}
+
+}  // namespace runtime::sdl
