@@ -299,19 +299,26 @@ int main(int argc, char** argv) {
     const Run played = autoplayed(options->hours, records);
     print("autoplayed games (the autoplayer decides every 10 ms of virtual time)", played);
 
-    const std::optional<Run> replay = replayed(records);
-    if (!replay) {
-        std::fprintf(stderr, "the replayed games differ from the played ones\n");
-        return 1;
+    // The replay is short beside the play, so it runs a few times and keeps its best.
+    std::optional<Run> replay;
+    for (int round = 0; round < 3; ++round) {
+        const std::optional<Run> again = replayed(records);
+        if (!again) {
+            std::fprintf(stderr, "the replayed games differ from the played ones\n");
+            return 1;
+        }
+        if (!replay || again->cpu < replay->cpu) {
+            replay = again;
+        }
     }
-    print("the same games replayed from their keys, without the autoplayer", *replay);
+    print("the same games replayed from their keys, without the autoplayer (best of 3)", *replay);
     const double decisions = played.virtualMs / 10;
     std::printf("  the autoplayer's share of the autoplayed run: %.0f%%, %.0f ns per decision\n",
                 100 * (played.cpu - replay->cpu) / played.cpu,
                 (played.cpu - replay->cpu) * 1e9 / decisions);
 
     const double decision = bestOf(5, [&] { return nsPerDecision(options->decisions); });
-    std::printf("one decision of the autoplayer over a still field, nothing pressed\n");
+    std::printf("one decision of the autoplayer over a still field, nothing pressed (best of 5)\n");
     std::printf("  %.0f ns\n", decision);
 
     print("the busiest game: fire pressed every 50 ms, the ship sweeping (no autoplayer)",
@@ -320,7 +327,8 @@ int main(int argc, char** argv) {
     BulletRange range;
     const double direct = bestOf(5, [&] { return range.nsPerDirectTick(options->ticks); });
     const double loop = bestOf(5, [&] { return range.nsPerLoopTick(options->ticks); });
-    std::printf("one bullet tick: the bullet's step and a hit-test pass over 126 pairs\n");
+    std::printf(
+        "one bullet tick: the bullet's step and a hit-test pass over 126 pairs (best of 5)\n");
     std::printf("  %.0f ns with the handler called straight\n", direct);
     std::printf("  %.0f ns run by the runtime's loop (wait, timer pick, frame)\n", loop);
     return 0;
