@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <compare>
 #include <cstdint>
 #include <limits>
@@ -51,7 +52,13 @@ inline constexpr std::int16_t True = -1;
 inline constexpr std::int16_t False = 0;
 
 // Converts a position computed in double precision to the single precision that
-// sprites keep, raising "Overflow" where single precision cannot hold it.
-float toSingle(double v);
+// sprites keep, raising "Overflow" where single precision cannot hold it (a NaN
+// fails the comparison too).
+inline float toSingle(double v) {
+    if (!(std::fabs(v) <= std::numeric_limits<float>::max())) {
+        raiseOverflow();
+    }
+    return static_cast<float>(v);
+}
 
 }  // namespace runtime

@@ -8,7 +8,9 @@ using Micros = std::int64_t;
 
 inline constexpr Micros kMicrosPerMilli = 1000;
 
-constexpr Micros millis(std::int64_t ms) { return ms * kMicrosPerMilli; }
+constexpr Micros millis(std::int64_t ms) {
+    return ms * kMicrosPerMilli;
+}
 
 class Clock {
   public:

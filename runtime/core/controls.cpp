@@ -41,6 +41,9 @@ ControlStore::ControlStore(const FormLayout& layout, const Clock& clock) : clock
         c.interval = spec.interval;
         c.enabled = spec.enabled;
         c.due = start + millis(spec.interval);
+        if (c.kind == ControlKind::Timer) {
+            timerSlots_.push_back(controls_.size());
+        }
         controls_.push_back(std::move(c));
     }
 }

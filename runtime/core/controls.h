@@ -93,6 +93,7 @@ class ControlStore {
 
     const std::vector<Control>& all() const { return controls_; }
     const std::vector<std::string>& pictureNames() const { return pictureNames_; }
+    const std::vector<std::size_t>& timerSlots() const { return timerSlots_; }
     std::optional<std::size_t> find(std::string_view name) const;
 
     // Set by every write that changes what the window shows; the loop clears it
@@ -113,6 +114,7 @@ class ControlStore {
 
     std::vector<Control> controls_;
     std::vector<std::string> pictureNames_;
+    std::vector<std::size_t> timerSlots_;
     const Clock* clock_;
     bool sceneChanged_ = true;
 };

@@ -97,7 +97,7 @@ void Runtime::dispatchDueTimers() {
     // Ticks that fell due while a handler waited in a message box are taken on the
     // next turn, once each: the box lets no timer event through while it is open.
     const Micros now = backend_.now();
-    while (const auto tick = takeDueTimer(store_.controls_, now)) {
+    while (const auto tick = takeDueTimer(store_.controls_, store_.timerSlots(), now)) {
         const Control& timer = store_.all()[tick->slot];
         backend_.tickDispatched(timer, tick->due);
         const TimerHandler& handler = timerHandlers_[tick->slot];
@@ -108,7 +108,7 @@ void Runtime::dispatchDueTimers() {
 }
 
 std::optional<Micros> Runtime::wakeTime() const {
-    std::optional<Micros> wake = nextTimerDue(store_.all());
+    std::optional<Micros> wake = nextTimerDue(store_.all(), store_.timerSlots());
     if (store_.sceneChanged()) {
         const Micros frame = lastPresent_ ? *lastPresent_ + backend_.refreshPeriod() : 0;
         if (!wake || frame < *wake) {

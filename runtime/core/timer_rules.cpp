@@ -18,9 +18,11 @@ void writeTimerInterval(Control& timer, std::int32_t ms, Micros now) {
     timer.due = now + millis(ms);
 }
 
-std::optional<Micros> nextTimerDue(const std::vector<Control>& controls) {
+std::optional<Micros> nextTimerDue(const std::vector<Control>& controls,
+                                   const std::vector<std::size_t>& timerSlots) {
     std::optional<Micros> earliest;
-    for (const Control& c : controls) {
+    for (const std::size_t slot : timerSlots) {
+        const Control& c = controls[slot];
         if (timerRunning(c) && (!earliest || c.due < *earliest)) {
             // cppcheck-suppress useStlAlgorithm
             earliest = c.due;
@@ -29,9 +31,10 @@ std::optional<Micros> nextTimerDue(const std::vector<Control>& controls) {
     return earliest;
 }
 
-std::optional<TakenTick> takeDueTimer(std::vector<Control>& controls, Micros now) {
+std::optional<TakenTick> takeDueTimer(std::vector<Control>& controls,
+                                      const std::vector<std::size_t>& timerSlots, Micros now) {
     std::optional<std::size_t> first;
-    for (std::size_t slot = 0; slot < controls.size(); ++slot) {
+    for (const std::size_t slot : timerSlots) {
         const Control& c = controls[slot];
         if (timerRunning(c) && c.due <= now && (!first || c.due < controls[*first].due)) {
             first = slot;

@@ -20,8 +20,10 @@ void writeTimerInterval(Control& timer, std::int32_t ms, Micros now);
 
 bool timerRunning(const Control& timer);
 
-// The earliest tick due of all timers, if any runs.
-std::optional<Micros> nextTimerDue(const std::vector<Control>& controls);
+// The earliest tick due of all timers, if any runs. `timerSlots` lists the timers
+// among the controls, in layout order, so that the scans pass over the sprites.
+std::optional<Micros> nextTimerDue(const std::vector<Control>& controls,
+                                   const std::vector<std::size_t>& timerSlots);
 
 // A tick taken from a timer: which timer, and the moment it was due, which taking
 // it moves on.
@@ -34,6 +36,7 @@ struct TakenTick {
 // moves its next tick on by whole intervals past `now`: ticks missed by a loop that
 // stalled are merged into this one, and the cadence stays on the grid it started
 // on, so it does not drift.
-std::optional<TakenTick> takeDueTimer(std::vector<Control>& controls, Micros now);
+std::optional<TakenTick> takeDueTimer(std::vector<Control>& controls,
+                                      const std::vector<std::size_t>& timerSlots, Micros now);
 
 }  // namespace runtime

@@ -38,7 +38,10 @@ void chooseVideoDrivers() {
         if (drawsOffScreen(name) || name == "evdev" || (name == "wayland" && !waylandReachable)) {
             continue;
         }
-        drivers += (drivers.empty() ? "" : ",") + std::string(name);
+        if (!drivers.empty()) {
+            drivers += ',';
+        }
+        drivers += name;
     }
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_DEFAULT);
 }

@@ -12,17 +12,19 @@ constexpr float kShipTop = 8640;
 }  // namespace
 
 Autoplayer::Autoplayer(runtime::Simulation& sim, std::set<int> spared)
-    : sim_(sim), spared_(std::move(spared)) {}
+    : sim_(sim),
+      enemies_(sim.controls().array("shpthem")),
+      ship_(sim.controls().control("picYou")),
+      spared_(std::move(spared)) {}
 
 std::optional<int> Autoplayer::firstEnemyHit(float shipLeft) {
     const float bulletLeft = shipLeft + 375;
-    const runtime::ControlArray enemies = sim_.controls().array("shpthem");
     std::optional<int> lowest;
     for (int k = 0; k < 42; ++k) {
-        const runtime::ControlRef e = enemies(k);
+        const runtime::ControlRef e = enemies_(k);
         if (e.Visible() == runtime::True && bulletLeft > e.Left() &&
             bulletLeft < e.Left() + e.Width() && e.Top() < kShipTop &&
-            (!lowest || e.Top() > enemies(*lowest).Top())) {
+            (!lowest || e.Top() > enemies_(*lowest).Top())) {
             lowest = k;
         }
     }
@@ -43,7 +45,7 @@ void Autoplayer::hold(std::int16_t arrow) {
 }
 
 void Autoplayer::decide() {
-    const float shipLeft = sim_.controls().control("picYou").Left();
+    const float shipLeft = ship_.Left();
     std::optional<float> best;
     for (int n = 0; n <= 48; ++n) {
         const float at = 120.0F + 200.0F * static_cast<float>(n);

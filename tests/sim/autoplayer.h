@@ -26,6 +26,8 @@ class Autoplayer {
     void hold(std::int16_t arrow);
 
     runtime::Simulation& sim_;
+    runtime::ControlArray enemies_;
+    runtime::ControlRef ship_;
     std::set<int> spared_;
     std::int16_t held_ = 0;
 };
