@@ -42,6 +42,24 @@ void ScenePainter::paint(const ControlStore& scene) {
     }
 }
 
+void ScenePainter::paint(const ControlStore& scene, std::span<const SDL_Rect> areas) {
+    const std::vector<Control>& controls = scene.all();
+    for (const SDL_Rect& area : areas) {
+        SDL_RenderSetClipRect(renderer_, &area);
+        // Clearing would ignore the clip: fill the area instead.
+        setColour(renderer_, background_);
+        SDL_RenderFillRect(renderer_, &area);
+        for (std::size_t slot = 0; slot < controls.size(); ++slot) {
+            const Control& c = controls[slot];
+            const SDL_Rect box = pixelBox(c);
+            if (c.visible && c.kind != ControlKind::Timer && SDL_HasIntersection(&box, &area)) {
+                paintControl(slot, c);
+            }
+        }
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
 void ScenePainter::paintControl(std::size_t slot, const Control& control) {
     const SDL_Rect box = pixelBox(control);
     switch (control.kind) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <span>
 #include <vector>
 
 #include "runtime/core/controls.h"
@@ -23,6 +24,9 @@ class ScenePainter {
 
     // Draws a whole frame; presenting it is the caller's.
     void paint(const ControlStore& scene);
+    // Draws the frame within `areas` only, leaving the rest of the target as it was:
+    // each area from the background up, with every control that reaches into it.
+    void paint(const ControlStore& scene, std::span<const SDL_Rect> areas);
 
   private:
     void paintControl(std::size_t slot, const Control& control);

@@ -11,6 +11,7 @@
 
 #include "runtime/sdl/bench_recorder.h"
 #include "runtime/sdl/event_translation.h"
+#include "runtime/sdl/frame_damage.h"
 #include "runtime/sdl/picture_decoding.h"
 #include "runtime/sdl/scene_painter.h"
 #include "runtime/sdl/sdl_handles.h"
@@ -67,6 +68,14 @@ SdlPtr<SDL_Renderer> openRenderer(SDL_Window* window) {
     return renderer;
 }
 
+// SDL's software renderer draws into the window's own surface, which keeps what was
+// drawn from one frame to the next, so that a frame can redraw and send just what
+// changed. Other renderers draw into a buffer that presenting gives away.
+bool drawsInWindowSurface(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
 Micros displayRefreshPeriod(SDL_Window* window) {
     SDL_DisplayMode mode{};
     const int display = SDL_GetWindowDisplayIndex(window);
@@ -91,6 +100,8 @@ struct SdlBackend::Impl {
         : window(openWindow(layout)),
           renderer(openRenderer(window.get())),
           painter(renderer.get(), layout),
+          damage(toPixels(layout.clientWidth), toPixels(layout.clientHeight)),
+          partialFrames(drawsInWindowSurface(renderer.get())),
           refreshPeriod(displayRefreshPeriod(window.get())) {
         recorder.refreshPeriod(refreshPeriod);
         // Keys are read as keys; nothing here takes text, so no input method is asked.
@@ -108,9 +119,29 @@ struct SdlBackend::Impl {
                 recorder.keyDown(input->keyCode);
             } else if (input->type == InputEvent::Type::Exposed) {
                 recorder.exposed();
+                damage.invalidate();
             }
             events.push_back(*input);
         }
+    }
+
+    // Draws what changed since the frame before and sends it to the window; false
+    // when nothing shown has changed.
+    bool drawFrame(const ControlStore& scene) {
+        const std::vector<SDL_Rect>& areas = damage.changes(scene);
+        if (areas.empty()) {
+            return false;
+        }
+        if (!partialFrames || damage.wholeWindow()) {
+            painter.paint(scene);
+            SDL_RenderPresent(renderer.get());
+        } else {
+            painter.paint(scene, areas);
+            SDL_RenderFlush(renderer.get());
+            SDL_UpdateWindowSurfaceRects(window.get(), areas.data(),
+                                         static_cast<int>(areas.size()));
+        }
+        return true;
     }
 
     void showBox(const char* text) const {
@@ -131,6 +162,8 @@ struct SdlBackend::Impl {
     SdlPtr<SDL_Window> window;
     SdlPtr<SDL_Renderer> renderer;
     sdl::ScenePainter painter;
+    sdl::FrameDamage damage;
+    bool partialFrames;
     Micros refreshPeriod;
     sdl::BenchRecorder recorder{start};
 };
@@ -186,9 +219,9 @@ Micros SdlBackend::refreshPeriod() const {
 
 void SdlBackend::present(const ControlStore& scene) {
     impl_->recorder.frameBegins();
-    impl_->painter.paint(scene);
-    SDL_RenderPresent(impl_->renderer.get());
-    impl_->recorder.frameShown(scene);
+    if (impl_->drawFrame(scene)) {
+        impl_->recorder.frameShown(scene);
+    }
 }
 
 // The box runs its own event loop until it is dismissed, and the form's loop stands

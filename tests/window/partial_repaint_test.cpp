@@ -1,0 +1,281 @@
+// The back end redraws only what changed between frames. These check the rules that
+// decide what that is, and that a window kept up by such partial frames shows, pixel
+// for pixel, what a whole redraw of every frame would: on the game's own layout, the
+// changes of play one after another.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "layout/zarnok_layout.h"
+#include "runtime/sdl/frame_damage.h"
+#include "runtime/sdl/scene_painter.h"
+#include "runtime/sdl/sdl_libraries.h"
+
+namespace {
+
+using runtime::ControlStore;
+using runtime::sdl::FrameDamage;
+using runtime::sdl::SdlPtr;
+
+constexpr int kWidth = 705;
+constexpr int kHeight = 632;
+
+class StillClock : public runtime::Clock {
+  public:
+    runtime::Micros now() const override { return 0; }
+};
+
+long areaOf(const std::vector<SDL_Rect>& areas) {
+    long total = 0;
+    for (const SDL_Rect& r : areas) {
+        total += static_cast<long>(r.w) * r.h;
+    }
+    return total;
+}
+
+bool covers(const std::vector<SDL_Rect>& areas, const SDL_Rect& box) {
+    for (const SDL_Rect& r : areas) {
+        SDL_Rect both{};
+        if (SDL_IntersectRect(&r, &box, &both) && both.w == box.w && both.h == box.h) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool wholeWindow(const std::vector<SDL_Rect>& areas) {
+    return areas.size() == 1 && areas[0].x == 0 && areas[0].y == 0 && areas[0].w == kWidth &&
+           areas[0].h == kHeight;
+}
+
+// The game's scene in memory, with the damage rules watching it.
+class FrameDamageTest : public ::testing::Test {
+  protected:
+    runtime::ControlRef control(const char* name) { return store.control(name); }
+    runtime::ControlRef element(const char* name, int index) { return store.array(name)(index); }
+    SDL_Rect box(const char* name, int index = -1) {
+        const auto slot = store.find(name);
+        return runtime::sdl::pixelBox(
+            store.all()[*slot + static_cast<std::size_t>(index < 0 ? 0 : index)]);
+    }
+
+    runtime::FormLayout layout = layout::zarnokLayout();
+    StillClock clock;
+    ControlStore store{layout, clock};
+    FrameDamage damage{kWidth, kHeight};
+};
+
+TEST_F(FrameDamageTest, TheFirstFrameAndOneAfterTheWindowWasLostCoverItWhole) {
+    EXPECT_TRUE(wholeWindow(damage.changes(store)));
+    EXPECT_TRUE(damage.changes(store).empty());
+    damage.invalidate();
+    EXPECT_TRUE(wholeWindow(damage.changes(store)));
+}
+
+TEST_F(FrameDamageTest, NothingChangedIsNothingToDraw) {
+    damage.changes(store);
+    // A hidden bullet moving, and timers, show nothing.
+    element("shpbullet", 1).SetTop(4000);
+    element("tmrbullet", 1).SetEnabled(runtime::True);
+    EXPECT_TRUE(damage.changes(store).empty());
+}
+
+TEST_F(FrameDamageTest, AMovedSpriteIsRedrawnWhereItWasAndWhereItIs) {
+    damage.changes(store);
+    const SDL_Rect before = box("picYou");
+    control("picYou").SetLeft(control("picYou").Left() + 200);
+    const SDL_Rect after = box("picYou");
+    const std::vector<SDL_Rect> areas = damage.changes(store);
+    ASSERT_EQ(areas.size(), 1U);
+    EXPECT_TRUE(covers(areas, before));
+    EXPECT_TRUE(covers(areas, after));
+    EXPECT_LE(areaOf(areas), 64L * 50);
+}
+
+TEST_F(FrameDamageTest, AHiddenSpriteIsRedrawnWhereItWas) {
+    damage.changes(store);
+    element("shpthem", 5).SetVisible(runtime::False);
+    const std::vector<SDL_Rect> areas = damage.changes(store);
+    EXPECT_TRUE(covers(areas, box("shpthem", 5)));
+    EXPECT_EQ(areaOf(areas), 50L * 50);
+}
+
+TEST_F(FrameDamageTest, ChangesFarApartStayApart) {
+    damage.changes(store);
+    element("shpthem", 0).SetVisible(runtime::False);
+    element("shpthem", 41).SetVisible(runtime::False);
+    const std::vector<SDL_Rect> areas = damage.changes(store);
+    EXPECT_EQ(areas.size(), 2U);
+    EXPECT_EQ(areaOf(areas), 2L * 50 * 50);
+}
+
+TEST_F(FrameDamageTest, AStepOfTheFormationIsARowAtATime) {
+    damage.changes(store);
+    for (int k = 0; k < 42; ++k) {
+        element("shpthem", k).SetTop(element("shpthem", k).Top() + 100);
+    }
+    const std::vector<SDL_Rect> areas = damage.changes(store);
+    EXPECT_EQ(areas.size(), 4U);
+    for (int k = 0; k < 42; ++k) {
+        EXPECT_TRUE(covers(areas, box("shpthem", k))) << "enemy " << k;
+    }
+}
+
+TEST_F(FrameDamageTest, PastHalfTheWindowItIsRedrawnWhole) {
+    damage.changes(store);
+    for (int k = 0; k < 42; ++k) {
+        element("shpthem", k).SetTop(element("shpthem", k).Top() + 3000);
+    }
+    EXPECT_TRUE(wholeWindow(damage.changes(store)));
+}
+
+TEST_F(FrameDamageTest, AreasStayInsideTheWindow) {
+    damage.changes(store);
+    element("shpbullet", 0).SetVisible(runtime::True);
+    element("shpbullet", 0).SetTop(-100);
+    control("picYou").SetLeft(10400);
+    for (const SDL_Rect& r : damage.changes(store)) {
+        EXPECT_GE(r.x, 0);
+        EXPECT_GE(r.y, 0);
+        EXPECT_LE(r.x + r.w, kWidth);
+        EXPECT_LE(r.y + r.h, kHeight);
+    }
+}
+
+// One turn of play: what the game does to its controls between two frames.
+struct PlayCase {
+    const char* name;
+    std::function<void(ControlStore&)> step;
+    int turns;
+};
+
+std::ostream& operator<<(std::ostream& out, const PlayCase& c) {
+    return out << c.name;
+}
+
+void stepFormation(ControlStore& s, double by) {
+    for (int k = 0; k < 42; ++k) {
+        runtime::ControlRef enemy = s.array("shpthem")(k);
+        enemy.SetTop(enemy.Top() + by);
+    }
+}
+
+const PlayCase kPlay[] = {
+    {"the ship sweeps right, then off its limit",
+     [](ControlStore& s) { s.control("picYou").SetLeft(s.control("picYou").Left() + 200); }, 30},
+    {"a bullet flies up and out of the top",
+     [](ControlStore& s) {
+         runtime::ControlRef bullet = s.array("shpbullet")(0);
+         if (bullet.Visible() == runtime::False) {
+             bullet.SetVisible(runtime::True);
+             bullet.SetLeft(5295);
+             bullet.SetTop(8640);
+         } else {
+             bullet.SetTop(bullet.Top() - 200);
+         }
+     },
+     50},
+    {"three bullets and the ship at once",
+     [](ControlStore& s) {
+         for (int b = 0; b < 3; ++b) {
+             runtime::ControlRef bullet = s.array("shpbullet")(b);
+             bullet.SetVisible(runtime::True);
+             bullet.SetLeft(1000.0 + 3000.0 * b);
+             bullet.SetTop(bullet.Top() - 200.0 - 100.0 * b);
+         }
+         s.control("picYou").SetLeft(s.control("picYou").Left() - 200);
+     },
+     12},
+    {"the formation steps down", [](ControlStore& s) { stepFormation(s, 100); }, 8},
+    {"hits: an enemy and the bullet go, the score grows",
+     [](ControlStore& s) {
+         const int hit = std::stoi(s.control("lblScore").Caption());
+         s.array("shpthem")((hit * 5) % 42).SetVisible(runtime::False);
+         s.array("shpbullet")(hit % 3).SetVisible(runtime::False);
+         s.control("lblScore").SetCaption(std::to_string(hit + 1));
+     },
+     12},
+    {"the wave comes back in another colour",
+     [](ControlStore& s) {
+         const runtime::Picture teal = s.array("piclevel")(1).GetPicture();
+         for (int k = 0; k < 42; ++k) {
+             s.array("shpthem")(k).SetPicture(teal);
+             s.array("shpthem")(k).SetVisible(runtime::True);
+         }
+         stepFormation(s, -500);
+     },
+     2},
+};
+
+class PartialFrames : public ::testing::TestWithParam<PlayCase> {
+  protected:
+    struct Target {
+        explicit Target(const runtime::FormLayout& layout)
+            : surface(
+                  SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888)),
+              renderer(SDL_CreateSoftwareRenderer(surface.get())),
+              painter(renderer.get(), layout) {}
+        SdlPtr<SDL_Surface> surface;
+        SdlPtr<SDL_Renderer> renderer;
+        runtime::sdl::ScenePainter painter;
+    };
+
+    // The first pixel, in reading order, where the two windows differ, if one does.
+    static std::optional<SDL_Point> firstDifference(const SDL_Surface& a, const SDL_Surface& b) {
+        for (int y = 0; y < kHeight; ++y) {
+            const auto* rowA = static_cast<const unsigned char*>(a.pixels) + y * a.pitch;
+            const auto* rowB = static_cast<const unsigned char*>(b.pixels) + y * b.pitch;
+            for (int x = 0; x < kWidth; ++x) {
+                if (std::memcmp(rowA + x * 4, rowB + x * 4, 4) != 0) {
+                    return SDL_Point{x, y};
+                }
+            }
+        }
+        return std::nullopt;
+    }
+
+    runtime::sdl::ImageLibrary images;
+    runtime::sdl::FontLibrary fonts;
+    runtime::FormLayout layout = layout::zarnokLayout();
+    StillClock clock;
+    ControlStore store{layout, clock};
+    FrameDamage damage{kWidth, kHeight};
+    Target whole{layout};
+    Target partial{layout};
+};
+
+TEST_P(PartialFrames, ShowWhatWholeFramesShow) {
+    whole.painter.paint(store);
+    damage.changes(store);
+    partial.painter.paint(store);
+    for (int turn = 1; turn <= GetParam().turns; ++turn) {
+        GetParam().step(store);
+        whole.painter.paint(store);
+        SDL_RenderFlush(whole.renderer.get());
+        const std::vector<SDL_Rect> areas = damage.changes(store);
+        partial.painter.paint(store, areas);
+        SDL_RenderFlush(partial.renderer.get());
+        const auto differs = firstDifference(*whole.surface, *partial.surface);
+        ASSERT_FALSE(differs) << "turn " << turn << ": pixel (" << differs->x << ", " << differs->y
+                              << ") differs, " << areas.size() << " areas drawn";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Play, PartialFrames, ::testing::ValuesIn(kPlay),
+                         [](const ::testing::TestParamInfo<PlayCase>& param) {
+                             std::string name;
+                             for (const char* c = param.param.name; *c != '\0'; ++c) {
+                                 if (std::isalnum(static_cast<unsigned char>(*c)) != 0) {
+                                     name += *c;
+                                 }
+                             }
+                             return name;
+                         });
+
+}  // namespace
