@@ -2,15 +2,14 @@
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <array>
 #include <chrono>
-#include <climits>
 #include <cmath>
 #include <cstdio>
 
 #include "runtime/sdl/bench_recorder.h"
 #include "runtime/sdl/event_translation.h"
+#include "runtime/sdl/event_wait.h"
 #include "runtime/sdl/frame_damage.h"
 #include "runtime/sdl/picture_decoding.h"
 #include "runtime/sdl/scene_painter.h"
@@ -86,11 +85,16 @@ Micros displayRefreshPeriod(SDL_Window* window) {
     return kMicrosPerSecond / rate;
 }
 
-// The whole milliseconds to sleep to reach `deadline`, rounded up, so that a wait
-// never ends before it and leaves the loop to spin through the rest.
-int millisecondsUntil(Micros deadline, Micros now) {
-    const Micros ms = (deadline - now + kMicrosPerMilli - 1) / kMicrosPerMilli;
-    return static_cast<int>(std::clamp<Micros>(ms, 0, INT_MAX));
+// Waits longer than this are cut in two. The kernel lets a sleep in poll() overrun by
+// a thousandth of the time asked for: 2 ms on the formation's 2 s step, which is what
+// its ticks came late by. Short waits overrun by microseconds.
+constexpr Micros kLongWait = 250 * kMicrosPerMilli;
+
+// How long to sleep towards `deadline`: a long wait stops short of it by more than the
+// kernel's slack, and the short wait after it ends on time.
+Micros sleepTowards(Micros deadline, Micros now) {
+    const Micros left = deadline - now;
+    return left > kLongWait ? left - left / 256 - kMicrosPerMilli : left;
 }
 
 }  // namespace
@@ -102,6 +106,7 @@ struct SdlBackend::Impl {
           painter(renderer.get(), layout),
           damage(toPixels(layout.clientWidth), toPixels(layout.clientHeight)),
           partialFrames(drawsInWindowSurface(renderer.get())),
+          waiter(window.get()),
           refreshPeriod(displayRefreshPeriod(window.get())) {
         recorder.refreshPeriod(refreshPeriod);
         // Keys are read as keys; nothing here takes text, so no input method is asked.
@@ -164,6 +169,7 @@ struct SdlBackend::Impl {
     sdl::ScenePainter painter;
     sdl::FrameDamage damage;
     bool partialFrames;
+    sdl::EventWait waiter;
     Micros refreshPeriod;
     sdl::BenchRecorder recorder{start};
 };
@@ -187,27 +193,30 @@ void SdlBackend::show() {
 
 void SdlBackend::wait(std::optional<Micros> deadline, std::vector<InputEvent>& events) {
     const std::size_t before = events.size();
-    SDL_Event event{};
     for (;;) {
-        // Sleeps in the event queue, which wakes at the first input or the deadline.
-        bool got = false;
-        if (!deadline) {
-            got = SDL_WaitEvent(&event) == 1;
-            impl_->recorder.woke();
-        } else if (const Micros t = now(); t < *deadline) {
-            got = SDL_WaitEventTimeout(&event, millisecondsUntil(*deadline, t)) == 1;
-            impl_->recorder.woke();
-        }
-        if (got) {
-            impl_->take(event, events);
-        }
-        while (SDL_PollEvent(&event) == 1) {
+        // Whatever the display has sent is taken in before sleeping: some of it may
+        // have been read while the last frame went out, and no sleep would notice it.
+        SDL_PumpEvents();
+        SDL_Event event{};
+        while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
             impl_->take(event, events);
         }
         // Input the form does not see (the mouse, say) does not end the wait, nor does
-        // a wake that came early; an error of the queue does, rather than spin here.
-        const bool due = deadline && now() >= *deadline;
-        if (events.size() > before || due || (!got && !deadline)) {
+        // a wake that came early.
+        const Micros t = now();
+        if (events.size() > before || (deadline && t >= *deadline)) {
+            return;
+        }
+        std::optional<SDL_Event> taken;
+        const std::optional<Micros> timeout =
+            deadline ? std::optional(sleepTowards(*deadline, t)) : std::nullopt;
+        const bool waited = impl_->waiter.sleep(timeout, taken);
+        impl_->recorder.woke();
+        if (taken) {
+            impl_->take(*taken, events);
+        }
+        // An error of the queue ends the wait, rather than spin here.
+        if (!waited) {
             return;
         }
     }
