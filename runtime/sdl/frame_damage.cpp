@@ -1,5 +1,6 @@
 #include "runtime/sdl/frame_damage.h"
 
+#include <numeric>
 #include <tuple>
 
 #include "runtime/sdl/scene_painter.h"
@@ -99,10 +100,8 @@ const std::vector<SDL_Rect>& FrameDamage::changes(const ControlStore& scene) {
         before = std::move(now);
     }
     // Past half the window, one area costs less than many.
-    long total = 0;
-    for (const SDL_Rect& r : areas_) {
-        total += area(r);
-    }
+    const long total = std::accumulate(areas_.begin(), areas_.end(), 0L,
+                                       [](long sum, const SDL_Rect& r) { return sum + area(r); });
     if (total * 2 > area(window_)) {
         areas_.assign(1, window_);
     }
