@@ -35,7 +35,7 @@ int roundedUpMillis(Micros timeout) {
 
 EventWait::EventWait(SDL_Window* window) : displayConnection_(displayConnectionOf(window)) {}
 
-bool EventWait::sleep(std::optional<Micros> timeout, std::optional<SDL_Event>& taken) {
+EventWait::Woken EventWait::sleep(std::optional<Micros> timeout, std::optional<SDL_Event>& taken) {
     if (displayConnection_ < 0) {
         return sleepInSdl(timeout, taken);
     }
@@ -45,24 +45,29 @@ bool EventWait::sleep(std::optional<Micros> timeout, std::optional<SDL_Event>& t
         limit.tv_sec = static_cast<time_t>(*timeout / 1'000'000);
         limit.tv_nsec = static_cast<long>(*timeout % 1'000'000 * 1000);
     }
-    // A signal (SIGINT, say, which SDL turns into a quit) ends the sleep as input does.
     const int ready = ppoll(&display, 1, timeout ? &limit : nullptr, nullptr);
+    if (ready == 0) {
+        return Woken::ByTimeout;
+    }
     if (ready < 0 && errno != EINTR) {
         // The connection cannot be watched: leave the waiting to SDL from now on.
         displayConnection_ = -1;
     }
-    return true;
+    // A signal (SIGINT, say, which SDL turns into a quit) is read as input is.
+    return Woken::ForInput;
 }
 
-bool EventWait::sleepInSdl(std::optional<Micros> timeout, std::optional<SDL_Event>& taken) const {
+EventWait::Woken EventWait::sleepInSdl(std::optional<Micros> timeout,
+                                       std::optional<SDL_Event>& taken) const {
     SDL_Event event{};
     const int got =
         timeout ? SDL_WaitEventTimeout(&event, roundedUpMillis(*timeout)) : SDL_WaitEvent(&event);
     if (got == 1) {
         taken = event;
+        return Woken::ForInput;
     }
     // Without a timeout only an error of the queue returns nothing.
-    return got == 1 || timeout;
+    return timeout ? Woken::ByTimeout : Woken::Failed;
 }
 
 }  // namespace runtime::sdl

@@ -18,13 +18,19 @@ class EventWait {
   public:
     explicit EventWait(SDL_Window* window);
 
+    enum class Woken {
+        ForInput,   // the display sent something (or a signal came): pump and read
+        ByTimeout,  // nothing came: nothing new to read
+        Failed,     // the display cannot be waited on at all
+    };
+
     // Sleeps for up to `timeout` (indefinitely without one); SDL's queue is to be
     // pumped and empty. `taken` receives an event that the fallback took off the
-    // queue, if it did. False when the display cannot be waited on at all.
-    bool sleep(std::optional<Micros> timeout, std::optional<SDL_Event>& taken);
+    // queue, if it did.
+    Woken sleep(std::optional<Micros> timeout, std::optional<SDL_Event>& taken);
 
   private:
-    bool sleepInSdl(std::optional<Micros> timeout, std::optional<SDL_Event>& taken) const;
+    Woken sleepInSdl(std::optional<Micros> timeout, std::optional<SDL_Event>& taken) const;
 
     int displayConnection_ = -1;  // the X11 connection's descriptor, if there is one
 };

@@ -192,32 +192,33 @@ void SdlBackend::show() {
 }
 
 void SdlBackend::wait(std::optional<Micros> deadline, std::vector<InputEvent>& events) {
+    using Woken = sdl::EventWait::Woken;
     const std::size_t before = events.size();
+    // Whatever the display has sent is taken in before sleeping: some of it may have
+    // been read while the last frame went out, and no sleep would notice it. After a
+    // sleep that nothing ended there is nothing new to take in.
+    Woken woken = Woken::ForInput;
     for (;;) {
-        // Whatever the display has sent is taken in before sleeping: some of it may
-        // have been read while the last frame went out, and no sleep would notice it.
-        SDL_PumpEvents();
-        SDL_Event event{};
-        while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
-            impl_->take(event, events);
+        if (woken == Woken::ForInput) {
+            SDL_PumpEvents();
+            SDL_Event event{};
+            while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+                impl_->take(event, events);
+            }
         }
         // Input the form does not see (the mouse, say) does not end the wait, nor does
-        // a wake that came early.
+        // a wake that came early; an error of the queue does, rather than spin here.
         const Micros t = now();
-        if (events.size() > before || (deadline && t >= *deadline)) {
+        if (events.size() > before || (deadline && t >= *deadline) || woken == Woken::Failed) {
             return;
         }
         std::optional<SDL_Event> taken;
         const std::optional<Micros> timeout =
             deadline ? std::optional(sleepTowards(*deadline, t)) : std::nullopt;
-        const bool waited = impl_->waiter.sleep(timeout, taken);
+        woken = impl_->waiter.sleep(timeout, taken);
         impl_->recorder.woke();
         if (taken) {
             impl_->take(*taken, events);
-        }
-        // An error of the queue ends the wait, rather than spin here.
-        if (!waited) {
-            return;
         }
     }
 }
