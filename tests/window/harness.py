@@ -133,11 +133,13 @@ class XServer:
 
 
 class Game:
-    """zarnok running on an X server, with its stderr kept."""
+    """zarnok (or another program given as `command`) running on an X server, with
+    its stderr kept."""
 
-    def __init__(self, server, extra_env=None):
+    def __init__(self, server, extra_env=None, command=None):
         self.server = server
         self.extra_env = extra_env
+        self.command = command
         self.process = None
         self.stderr_file = None
         self.stderr = b""
@@ -149,8 +151,9 @@ class Game:
         env = game_environment(dict(self.extra_env or {}, DISPLAY=self.server.name))
         # A file rather than a pipe: a sanitiser's report never blocks the game.
         self.stderr_file = tempfile.TemporaryFile()
-        self.process = subprocess.Popen([zarnok_path()], env=env, stdout=subprocess.DEVNULL,
-                                        stderr=self.stderr_file, start_new_session=True)
+        self.process = subprocess.Popen(self.command or [zarnok_path()], env=env,
+                                        stdout=subprocess.DEVNULL, stderr=self.stderr_file,
+                                        start_new_session=True)
         return self
 
     def __exit__(self, *exc):
@@ -176,6 +179,28 @@ class Game:
         self.stderr_file.seek(0)
         self.stderr = self.stderr_file.read()
         return self.process.returncode
+
+    def time_exit(self, timeout=EXIT_TIMEOUT, first=None):
+        """Calls `first` (if given), then waits up to `timeout` for the process to end:
+        its exit status, and the seconds from the call to the end, as the kernel
+        reports the exit rather than as polling would find it."""
+        pidfd = os.pidfd_open(self.process.pid)
+        try:
+            start = time.monotonic()
+            if first is not None:
+                first()
+            ready, _, _ = select.select([pidfd], [], [], timeout)
+            elapsed = time.monotonic() - start
+        finally:
+            os.close(pidfd)
+        if not ready:
+            raise AssertionError("still running after %.0f s" % timeout)
+        return self.wait_exit(timeout), elapsed
+
+    def close_and_time_exit(self, timeout=EXIT_TIMEOUT):
+        """Asks the window to close: the exit status and the seconds from the request
+        to the end of the process."""
+        return self.time_exit(timeout, first=self.close_window)
 
     # --- windows -------------------------------------------------------------
 
