@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# `make bench`: figures of speed and memory, printed and never asserted.
+#
+# Builds a bench build of its own (the shipped game's release flags, no sanitizers,
+# and the SDL back end's timing recorder compiled in: BRELLIX_BENCH_PROBES), then
+# runs the game in a real window under Xvfb beside the two reference programs, and
+# the benchmark of the simulated back end. Arguments go to bench/window_bench.py
+# (--runs N, --seconds S, --drift-runs N). BENCH_BUILD overrides the build folder.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BENCH_BUILD:-$root/build/bench}
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
+# python3-xlib is a Debian package: the system's interpreter sees it.
+python=/usr/bin/python3
+[ -x "$python" ] || python=python3
+
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRELLIX_SANITIZE=OFF \
+    -DBRELLIX_TESTS=ON -DBRELLIX_BENCH_PROBES=ON >/dev/null
+cmake --build "$build" -j "$jobs" --target zarnok floor_window vsync_loop sim_speed_bench \
+    >/dev/null
+
+echo "== The game in a real window"
+PYTHONDONTWRITEBYTECODE=1 "$python" "$root/bench/window_bench.py" "$build" "$@"
+
+echo "== The game on the simulated back end (bench/sim_speed.cpp)"
+"$build/bench/sim_speed_bench" | tee "$build/sim_speed.txt"
+echo
+echo "target: the simulated back end >= 100000x real time"
+awk '/^[^ ]/ { heading = $0 }
+     match($0, /[0-9]+x real time/) {
+         x = substr($0, RSTART, RLENGTH - 10) + 0
+         printf "  %-8s %9dx  %s\n", (x >= 100000 ? "met" : "MISSED"), x, heading
+     }' "$build/sim_speed.txt"
