@@ -335,14 +335,18 @@ class Screenshot:
                     n += 1
         return n
 
-    def bounds(self, x0, y0, x1, y1, test):
+    def bounds(self, x0, y0, x1, y1, test, leave_out=None):
         """The smallest box (x0, y0, x1, y1) holding every pixel that passes
-        `test` within the given rectangle, or None."""
+        `test` within the given rectangle, pixels inside the box `leave_out` aside,
+        or None."""
         found = None
         for dy, row in enumerate(self.region(x0, y0, x1, y1)):
             for i in range(0, len(row), 3):
+                x, y = max(x0, 0) + i // 3, max(y0, 0) + dy
+                if leave_out and leave_out[0] <= x < leave_out[2] and \
+                        leave_out[1] <= y < leave_out[3]:
+                    continue
                 if test((row[i], row[i + 1], row[i + 2])):
-                    x, y = max(x0, 0) + i // 3, max(y0, 0) + dy
                     if found is None:
                         found = [x, y, x + 1, y + 1]
                     else:

@@ -77,21 +77,7 @@ def white_outside_score(shot, x0=0, y0=0, x1=None, y1=None):
     leaving out the score label's box; None when there are none."""
     x1 = shot.width if x1 is None else x1
     y1 = shot.height if y1 is None else y1
-    sx0, sy0, sx1, sy1 = SCORE_BOX
-    found = None
-    for dy, row in enumerate(shot.region(x0, y0, x1, y1)):
-        y = y0 + dy
-        for i in range(0, len(row), 3):
-            x = x0 + i // 3
-            if sx0 <= x < sx1 and sy0 <= y < sy1:
-                continue
-            if is_white((row[i], row[i + 1], row[i + 2])):
-                if found is None:
-                    found = [x, y, x + 1, y + 1]
-                else:
-                    found = [min(found[0], x), min(found[1], y),
-                             max(found[2], x + 1), max(found[3], y + 1)]
-    return tuple(found) if found else None
+    return shot.bounds(x0, y0, x1, y1, is_white, leave_out=SCORE_BOX)
 
 
 SHIP_STEP = 200  # twips a movement tick
