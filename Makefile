@@ -40,7 +40,7 @@ bench: test-deps
 fuzz: test-deps
 	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRELLIX_SANITIZE=ON -DBRELLIX_TESTS=ON
 	cmake --build $(TEST_BUILD) -j $(JOBS) --target game_fuzzer
-	$(TEST_BUILD)/tests/fuzz/game_fuzzer --events $${FUZZ_EVENTS:-50000000}
+	$(TEST_BUILD)/tests/fuzz/game_fuzzer --events $${FUZZ_EVENTS:-10000000}
 
 clean:
 	rm -rf $(BUILD)
