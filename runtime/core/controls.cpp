@@ -1,7 +1,6 @@
 #include "runtime/core/controls.h"
 
 #include <algorithm>
-#include <iterator>
 #include <stdexcept>
 
 #include "runtime/core/timer_rules.h"
@@ -9,8 +8,6 @@
 namespace runtime {
 
 ControlStore::ControlStore(const FormLayout& layout, const Clock& clock) : clock_(&clock) {
-    std::transform(layout.pictures.begin(), layout.pictures.end(),
-                   std::back_inserter(pictureNames_), [](const PictureSpec& p) { return p.name; });
     const Micros start = clock.now();
     for (const ControlSpec& spec : layout.controls) {
         Control c;
@@ -23,15 +20,13 @@ ControlStore::ControlStore(const FormLayout& layout, const Clock& clock) : clock
         c.height = spec.height;
         c.visible = spec.kind != ControlKind::Timer && spec.visible;
         if (!spec.picture.empty()) {
-            c.picture.id = -1;
-            for (std::size_t k = 0; k < pictureNames_.size(); ++k) {
-                if (pictureNames_[k] == spec.picture) {
-                    c.picture.id = static_cast<int>(k);
-                }
-            }
-            if (c.picture.id < 0) {
+            const auto named =
+                std::find_if(layout.pictures.begin(), layout.pictures.end(),
+                             [&spec](const PictureSpec& p) { return p.name == spec.picture; });
+            if (named == layout.pictures.end()) {
                 throw std::invalid_argument("layout names an unknown picture: " + spec.picture);
             }
+            c.picture.id = static_cast<int>(named - layout.pictures.begin());
         }
         c.fill = spec.fill;
         c.border = spec.border;

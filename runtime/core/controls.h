@@ -92,7 +92,6 @@ class ControlStore {
     ControlArray array(std::string_view name);
 
     const std::vector<Control>& all() const { return controls_; }
-    const std::vector<std::string>& pictureNames() const { return pictureNames_; }
     const std::vector<std::size_t>& timerSlots() const { return timerSlots_; }
     std::optional<std::size_t> find(std::string_view name) const;
 
@@ -113,7 +112,6 @@ class ControlStore {
     void setShown(Control& c, T Control::*field, T value);
 
     std::vector<Control> controls_;
-    std::vector<std::string> pictureNames_;
     std::vector<std::size_t> timerSlots_;
     const Clock* clock_;
     bool sceneChanged_ = true;

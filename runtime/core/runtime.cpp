@@ -110,7 +110,7 @@ void Runtime::dispatchDueTimers() {
 std::optional<Micros> Runtime::wakeTime() const {
     std::optional<Micros> wake = nextTimerDue(store_.all(), store_.timerSlots());
     if (store_.sceneChanged()) {
-        const Micros frame = lastPresent_ ? *lastPresent_ + backend_.refreshPeriod() : 0;
+        const Micros frame = nextFrameAt();
         if (!wake || frame < *wake) {
             wake = frame;
         }
@@ -118,12 +118,16 @@ std::optional<Micros> Runtime::wakeTime() const {
     return wake;
 }
 
+Micros Runtime::nextFrameAt() const {
+    return lastPresent_ ? *lastPresent_ + backend_.refreshPeriod() : 0;
+}
+
 void Runtime::presentIfDue() {
     if (!store_.sceneChanged()) {
         return;
     }
     const Micros now = backend_.now();
-    if (lastPresent_ && now < *lastPresent_ + backend_.refreshPeriod()) {
+    if (now < nextFrameAt()) {
         return;
     }
     backend_.present(store_);

@@ -52,6 +52,8 @@ class Runtime {
     void dispatch(const InputEvent& event);
     void dispatchDueTimers();
     std::optional<Micros> wakeTime() const;
+    // The earliest moment the next frame may be presented.
+    Micros nextFrameAt() const;
     void presentIfDue();
 
     Backend& backend_;
