@@ -1,14 +1,16 @@
 #include "game/zarnok.h"
 
+#include "runtime/core/key_codes.h"
+
 namespace game {
 
 using runtime::False;
 using runtime::True;
 
 namespace {
-constexpr int kLeftArrow = 37;
-constexpr int kRightArrow = 39;
-constexpr int kFireKey = 32;
+constexpr int kLeftArrow = runtime::keys::kLeft;
+constexpr int kRightArrow = runtime::keys::kRight;
+constexpr int kFireKey = runtime::keys::kSpace;
 }  // namespace
 
 // The arrows only switch the movement timers on; the timers move the ship.

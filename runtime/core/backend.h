@@ -13,8 +13,8 @@ namespace runtime {
 struct InputEvent {
     enum class Type { KeyDown, KeyUp, Close, Exposed };
     Type type = Type::KeyDown;
-    std::int16_t keyCode = 0;  // virtual key code: 37 left, 39 right, 32 space, 65..90 A..Z
-    std::int16_t shift = 0;    // 1 shift, 2 ctrl, 4 alt
+    std::int16_t keyCode = 0;  // runtime/core/key_codes.h
+    std::int16_t shift = 0;    // keys::kShiftBit, kControlBit, kAltBit
 };
 
 // What a back end does for the runtime: tell the time, wait, draw, show boxes. The

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "runtime/core/key_codes.h"
+
 namespace runtime::sdl {
 
 namespace {
@@ -13,27 +15,47 @@ struct KeyPair {
 };
 
 constexpr std::array kNamedKeys{
-    KeyPair{SDLK_BACKSPACE, 8},      KeyPair{SDLK_TAB, 9},
-    KeyPair{SDLK_RETURN, 13},        KeyPair{SDLK_KP_ENTER, 13},
-    KeyPair{SDLK_LSHIFT, 16},        KeyPair{SDLK_RSHIFT, 16},
-    KeyPair{SDLK_LCTRL, 17},         KeyPair{SDLK_RCTRL, 17},
-    KeyPair{SDLK_LALT, 18},          KeyPair{SDLK_RALT, 18},
-    KeyPair{SDLK_PAUSE, 19},         KeyPair{SDLK_CAPSLOCK, 20},
-    KeyPair{SDLK_ESCAPE, 27},        KeyPair{SDLK_SPACE, 32},
-    KeyPair{SDLK_PAGEUP, 33},        KeyPair{SDLK_PAGEDOWN, 34},
-    KeyPair{SDLK_END, 35},           KeyPair{SDLK_HOME, 36},
-    KeyPair{SDLK_LEFT, 37},          KeyPair{SDLK_UP, 38},
-    KeyPair{SDLK_RIGHT, 39},         KeyPair{SDLK_DOWN, 40},
-    KeyPair{SDLK_INSERT, 45},        KeyPair{SDLK_DELETE, 46},
-    KeyPair{SDLK_KP_MULTIPLY, 106},  KeyPair{SDLK_KP_PLUS, 107},
-    KeyPair{SDLK_KP_MINUS, 109},     KeyPair{SDLK_KP_DIVIDE, 111},
-    KeyPair{SDLK_NUMLOCKCLEAR, 144}, KeyPair{SDLK_SCROLLLOCK, 145},
-    KeyPair{SDLK_SEMICOLON, 186},    KeyPair{SDLK_EQUALS, 187},
-    KeyPair{SDLK_COMMA, 188},        KeyPair{SDLK_MINUS, 189},
-    KeyPair{SDLK_PERIOD, 190},       KeyPair{SDLK_SLASH, 191},
-    KeyPair{SDLK_BACKQUOTE, 192},    KeyPair{SDLK_LEFTBRACKET, 219},
-    KeyPair{SDLK_BACKSLASH, 220},    KeyPair{SDLK_RIGHTBRACKET, 221},
-    KeyPair{SDLK_QUOTE, 222},
+    KeyPair{SDLK_BACKSPACE, keys::kBackspace},
+    KeyPair{SDLK_TAB, keys::kTab},
+    KeyPair{SDLK_RETURN, keys::kReturn},
+    KeyPair{SDLK_KP_ENTER, keys::kReturn},
+    KeyPair{SDLK_LSHIFT, keys::kShift},
+    KeyPair{SDLK_RSHIFT, keys::kShift},
+    KeyPair{SDLK_LCTRL, keys::kControl},
+    KeyPair{SDLK_RCTRL, keys::kControl},
+    KeyPair{SDLK_LALT, keys::kAlt},
+    KeyPair{SDLK_RALT, keys::kAlt},
+    KeyPair{SDLK_PAUSE, keys::kPause},
+    KeyPair{SDLK_CAPSLOCK, keys::kCapsLock},
+    KeyPair{SDLK_ESCAPE, keys::kEscape},
+    KeyPair{SDLK_SPACE, keys::kSpace},
+    KeyPair{SDLK_PAGEUP, keys::kPageUp},
+    KeyPair{SDLK_PAGEDOWN, keys::kPageDown},
+    KeyPair{SDLK_END, keys::kEnd},
+    KeyPair{SDLK_HOME, keys::kHome},
+    KeyPair{SDLK_LEFT, keys::kLeft},
+    KeyPair{SDLK_UP, keys::kUp},
+    KeyPair{SDLK_RIGHT, keys::kRight},
+    KeyPair{SDLK_DOWN, keys::kDown},
+    KeyPair{SDLK_INSERT, keys::kInsert},
+    KeyPair{SDLK_DELETE, keys::kDelete},
+    KeyPair{SDLK_KP_MULTIPLY, keys::kMultiply},
+    KeyPair{SDLK_KP_PLUS, keys::kAdd},
+    KeyPair{SDLK_KP_MINUS, keys::kSubtract},
+    KeyPair{SDLK_KP_DIVIDE, keys::kDivide},
+    KeyPair{SDLK_NUMLOCKCLEAR, keys::kNumLock},
+    KeyPair{SDLK_SCROLLLOCK, keys::kScrollLock},
+    KeyPair{SDLK_SEMICOLON, keys::kSemicolon},
+    KeyPair{SDLK_EQUALS, keys::kEquals},
+    KeyPair{SDLK_COMMA, keys::kComma},
+    KeyPair{SDLK_MINUS, keys::kMinus},
+    KeyPair{SDLK_PERIOD, keys::kPeriod},
+    KeyPair{SDLK_SLASH, keys::kSlash},
+    KeyPair{SDLK_BACKQUOTE, keys::kBackquote},
+    KeyPair{SDLK_LEFTBRACKET, keys::kLeftBracket},
+    KeyPair{SDLK_BACKSLASH, keys::kBackslash},
+    KeyPair{SDLK_RIGHTBRACKET, keys::kRightBracket},
+    KeyPair{SDLK_QUOTE, keys::kQuote},
 };
 
 constexpr std::array kFunctionKeys{SDLK_F1, SDLK_F2, SDLK_F3, SDLK_F4,  SDLK_F5,  SDLK_F6,
@@ -48,25 +70,28 @@ struct KeypadKey {
 };
 
 constexpr std::array kKeypad{
-    KeypadKey{SDLK_KP_0, 96, 45},       KeypadKey{SDLK_KP_1, 97, 35},
-    KeypadKey{SDLK_KP_2, 98, 40},       KeypadKey{SDLK_KP_3, 99, 34},
-    KeypadKey{SDLK_KP_4, 100, 37},      KeypadKey{SDLK_KP_5, 101, 12},
-    KeypadKey{SDLK_KP_6, 102, 39},      KeypadKey{SDLK_KP_7, 103, 36},
-    KeypadKey{SDLK_KP_8, 104, 38},      KeypadKey{SDLK_KP_9, 105, 33},
-    KeypadKey{SDLK_KP_PERIOD, 110, 46},
+    KeypadKey{SDLK_KP_0, keys::numpad(0), keys::kInsert},
+    KeypadKey{SDLK_KP_1, keys::numpad(1), keys::kEnd},
+    KeypadKey{SDLK_KP_2, keys::numpad(2), keys::kDown},
+    KeypadKey{SDLK_KP_3, keys::numpad(3), keys::kPageDown},
+    KeypadKey{SDLK_KP_4, keys::numpad(4), keys::kLeft},
+    KeypadKey{SDLK_KP_5, keys::numpad(5), keys::kClear},
+    KeypadKey{SDLK_KP_6, keys::numpad(6), keys::kRight},
+    KeypadKey{SDLK_KP_7, keys::numpad(7), keys::kHome},
+    KeypadKey{SDLK_KP_8, keys::numpad(8), keys::kUp},
+    KeypadKey{SDLK_KP_9, keys::numpad(9), keys::kPageUp},
+    KeypadKey{SDLK_KP_PERIOD, keys::kDecimal, keys::kDelete},
 };
-
-constexpr std::int16_t kF1 = 112;
 
 }  // namespace
 
 std::optional<std::int16_t> virtualKeyCode(SDL_Keycode key, std::uint16_t modifiers) {
     // SDL names a letter key by its lower-case character, in the active layout.
     if (key >= SDLK_a && key <= SDLK_z) {
-        return static_cast<std::int16_t>('A' + (key - SDLK_a));
+        return keys::letter(static_cast<char>('A' + (key - SDLK_a)));
     }
     if (key >= SDLK_0 && key <= SDLK_9) {
-        return static_cast<std::int16_t>('0' + (key - SDLK_0));
+        return keys::digit(key - SDLK_0);
     }
     if (const auto* named = std::find_if(kNamedKeys.begin(), kNamedKeys.end(),
                                          [&](const KeyPair& k) { return k.key == key; });
@@ -75,7 +100,7 @@ std::optional<std::int16_t> virtualKeyCode(SDL_Keycode key, std::uint16_t modifi
     }
     for (std::size_t n = 0; n < kFunctionKeys.size(); ++n) {
         if (kFunctionKeys[n] == key) {
-            return static_cast<std::int16_t>(kF1 + static_cast<std::int16_t>(n));
+            return keys::function(static_cast<int>(n) + 1);
         }
     }
     const bool numLock = (modifiers & KMOD_NUM) != 0;
@@ -90,13 +115,13 @@ std::optional<std::int16_t> virtualKeyCode(SDL_Keycode key, std::uint16_t modifi
 std::int16_t shiftState(std::uint16_t modifiers) {
     std::int16_t state = 0;
     if ((modifiers & KMOD_SHIFT) != 0) {
-        state |= 1;
+        state |= keys::kShiftBit;
     }
     if ((modifiers & KMOD_CTRL) != 0) {
-        state |= 2;
+        state |= keys::kControlBit;
     }
     if ((modifiers & KMOD_ALT) != 0) {
-        state |= 4;
+        state |= keys::kAltBit;
     }
     return state;
 }

@@ -1,0 +1,72 @@
+#include "runtime/core/display_scale.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace runtime {
+
+namespace {
+
+constexpr double kTwipsAtReference = kTwipsPerInch / kReferenceDpi;  // 15
+
+int roundHalfUp(double pixels) {
+    return static_cast<int>(std::floor(pixels + 0.5));
+}
+
+bool fits(const DisplayMetrics& display, PixelSize client) {
+    const PixelSize area = display.usableArea;
+    if (area.width <= 0 || area.height <= 0) {
+        return true;
+    }
+    const WindowFrame& f = display.frame;
+    return client.width + f.left + f.right <= area.width &&
+           client.height + f.top + f.bottom <= area.height;
+}
+
+}  // namespace
+
+double TwipMapping::pixels(float twips) const {
+    return static_cast<double>(twips) * scale_ / kTwipsAtReference;
+}
+
+int TwipMapping::edge(float twips) const {
+    return roundHalfUp(pixels(twips));
+}
+
+PixelRect TwipMapping::rect(float left, float top, float width, float height) const {
+    const int x = edge(left);
+    const int y = edge(top);
+    return {x, y, edge(left + width) - x, edge(top + height) - y};
+}
+
+PixelSize TwipMapping::size(float width, float height) const {
+    return {edge(width), edge(height)};
+}
+
+double scaleForDpi(double dpi) {
+    if (!(dpi > 0) || !std::isfinite(dpi)) {
+        return 1;
+    }
+    const double snapped = std::round(dpi / kReferenceDpi / kScaleStep) * kScaleStep;
+    return std::max(snapped, kScaleStep);
+}
+
+double chooseScale(const DisplayMetrics& display, float clientWidth, float clientHeight) {
+    double scale = scaleForDpi(display.dpi);
+    while (scale > kScaleStep &&
+           !fits(display, TwipMapping(scale).size(clientWidth, clientHeight))) {
+        scale -= kScaleStep;
+    }
+    return scale;
+}
+
+int pictureScaleFor(double scale, std::span<const int> madeAt) {
+    for (const int made : madeAt) {
+        if (made >= scale) {
+            return made;
+        }
+    }
+    return madeAt.empty() ? 1 : madeAt.back();
+}
+
+}  // namespace runtime

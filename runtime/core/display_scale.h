@@ -1,0 +1,70 @@
+#pragma once
+#include <span>
+
+namespace runtime {
+
+// How big the form is drawn on a screen. Twips are a physical unit, 1440 to the
+// inch; the scale is device pixels per pixel of a 96-dpi screen, where a twip is a
+// fifteenth of a pixel. Every back end takes its scale from here and supplies only
+// what its platform knows: the screen's density, its usable area, the window's frame.
+
+inline constexpr double kTwipsPerInch = 1440;
+inline constexpr double kReferenceDpi = 96;
+// Every value of the layout is a multiple of 15 twips, one pixel at 96 dpi, so a
+// scale in quarters keeps the layout's edges on whole pixels at 1, 2 and 3 and on
+// quarter pixels between them.
+inline constexpr double kScaleStep = 0.25;
+
+struct PixelSize {
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const PixelSize&, const PixelSize&) = default;
+};
+
+struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    friend bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
+// The frame a window manager puts around the client area, in device pixels.
+struct WindowFrame {
+    int left = 0, right = 0, top = 0, bottom = 0;
+};
+
+struct DisplayMetrics {
+    double dpi = kReferenceDpi;  // of the screen the window is on
+    PixelSize usableArea;        // the screen less its panels; 0 × 0 when unknown
+    WindowFrame frame;
+};
+
+// Twips to device pixels at one scale. Edges are rounded, not sizes, so that
+// sprites that meet in twips meet on the screen, with no gap and no overlap.
+class TwipMapping {
+  public:
+    explicit TwipMapping(double scale = 1) : scale_(scale) {}
+
+    double scale() const { return scale_; }
+    double pixels(float twips) const;  // unrounded
+    int edge(float twips) const;
+    PixelRect rect(float left, float top, float width, float height) const;
+    PixelSize size(float width, float height) const;
+
+    friend bool operator==(const TwipMapping&, const TwipMapping&) = default;
+
+  private:
+    double scale_;
+};
+
+// The screen's density as a scale, snapped to the nearest quarter; 1 when unknown.
+double scaleForDpi(double dpi);
+
+// The scale for a client area of `clientWidth` × `clientHeight` twips: the screen's
+// density, lowered in quarters (below 1 if need be) until the window with its frame
+// fits the usable area.
+double chooseScale(const DisplayMetrics& display, float clientWidth, float clientHeight);
+
+// Of the scales pictures were made at (ascending), the one to draw at `scale`: the
+// nearest not smaller, filtered down, else the largest.
+int pictureScaleFor(double scale, std::span<const int> madeAt);
+
+}  // namespace runtime
