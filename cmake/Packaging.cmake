@@ -12,8 +12,13 @@ set(BRELLIX_PACKAGE_MAINTAINER "The Brellix developers <developers@brellix.inval
 
 set(packaging_dir ${PROJECT_SOURCE_DIR}/packaging)
 
+# Debian and the FHS keep games apart from other programs: <prefix>/games, which is
+# /usr/games in the package. A distributor who keeps games in bin/ sets this to bin.
+set(BRELLIX_INSTALL_GAMESDIR "games"
+    CACHE STRING "Folder under the install prefix that receives the program")
+
 if(TARGET zarnok)
-    install(TARGETS zarnok RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    install(TARGETS zarnok RUNTIME DESTINATION ${BRELLIX_INSTALL_GAMESDIR})
 
     # The window's icon doubles as the program's icon in Explorer.
     if(WIN32)
@@ -25,19 +30,57 @@ if(TARGET zarnok)
 endif()
 
 if(UNIX AND NOT APPLE)
-    install(FILES ${packaging_dir}/linux/zarnok.desktop
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-    install(FILES ${PROJECT_SOURCE_DIR}/assets/icon.png
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps
-            RENAME zarnok.png)
-    # Where Debian looks for a package's licence.
-    install(FILES ${PROJECT_SOURCE_DIR}/LICENSE
-            DESTINATION ${CMAKE_INSTALL_DOCDIR}
-            RENAME copyright)
-    configure_file(${packaging_dir}/linux/zarnok.metainfo.xml.in
-                   ${PROJECT_BINARY_DIR}/packaging/zarnok.metainfo.xml @ONLY)
-    install(FILES ${PROJECT_BINARY_DIR}/packaging/zarnok.metainfo.xml
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+    set(linux_dir ${packaging_dir}/linux)
+    set(generated_dir ${PROJECT_BINARY_DIR}/packaging)
+
+    # The menu starts the program by its full path, which only the install knows: CPack
+    # installs with the package's own prefix, /usr, under a staging DESTDIR.
+    set(installed_desktop_entry ${generated_dir}/install/zarnok.desktop)
+    install(CODE "
+        set(BRELLIX_PROGRAM_PATH \"\${CMAKE_INSTALL_PREFIX}/${BRELLIX_INSTALL_GAMESDIR}/zarnok\")
+        configure_file([==[${linux_dir}/zarnok.desktop.in]==] [==[${installed_desktop_entry}]==] @ONLY)
+    ")
+    install(FILES ${installed_desktop_entry} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+    # The same picture at every size the icon theme knows, and drawn as a vector.
+    install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/hicolor/
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
+
+    configure_file(${linux_dir}/zarnok.metainfo.xml.in ${generated_dir}/zarnok.metainfo.xml @ONLY)
+    install(FILES ${generated_dir}/zarnok.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+    # Debian's machine-readable copyright file carries the licence's own text, indented,
+    # with " ." for its blank lines; everything above the first paragraph is its title and
+    # the copyright line, which the file gives in fields of its own.
+    file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence_text)
+    string(REGEX REPLACE "^[^\n]*\n\n[^\n]*\n\n" "" licence_text "${licence_text}")
+    string(STRIP "${licence_text}" licence_text)
+    string(REGEX REPLACE "\n\n" "\n.\n" licence_text "${licence_text}")
+    string(REGEX REPLACE "\n" "\n " BRELLIX_LICENSE_PARAGRAPHS " ${licence_text}")
+    configure_file(${linux_dir}/copyright.in ${generated_dir}/copyright @ONLY)
+    install(FILES ${generated_dir}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+    # The changelog and the manual page go in compressed to the utmost, without a time
+    # stamp in the gzip header, so that two builds give the same bytes.
+    find_program(BRELLIX_GZIP gzip REQUIRED)
+    configure_file(${linux_dir}/changelog.in ${generated_dir}/changelog @ONLY)
+    add_custom_command(
+        OUTPUT ${generated_dir}/changelog.gz
+        COMMAND ${BRELLIX_GZIP} -9nfk ${generated_dir}/changelog
+        DEPENDS ${generated_dir}/changelog ${linux_dir}/changelog.in
+        VERBATIM)
+    add_custom_command(
+        OUTPUT ${generated_dir}/zarnok.6.gz
+        COMMAND ${CMAKE_COMMAND} -E copy ${linux_dir}/zarnok.6 ${generated_dir}/zarnok.6
+        COMMAND ${BRELLIX_GZIP} -9nf ${generated_dir}/zarnok.6
+        DEPENDS ${linux_dir}/zarnok.6
+        VERBATIM)
+    add_custom_target(brellix_compressed_docs ALL
+        DEPENDS ${generated_dir}/changelog.gz ${generated_dir}/zarnok.6.gz)
+    # A Debian package without an upstream source of its own keeps its changelog under
+    # the plain name.
+    install(FILES ${generated_dir}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+    install(FILES ${generated_dir}/zarnok.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 endif()
 
 # CPack's own default would drop the fourth number of the version.

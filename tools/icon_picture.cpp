@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <sstream>
+#include <string_view>
 
 #include "tools/shading.h"
 
@@ -30,6 +32,7 @@ constexpr std::array<Point, 9> kShip{{
 constexpr Rgb kGround{0x30, 0x30, 0x30};
 constexpr Rgb kLine{0xE8, 0xE8, 0xE8};
 constexpr double kHalfLineWidth = 1.0;  // two pixels across at 32 x 32
+constexpr double kDesignSide = 32.0;
 
 double distanceToSegment(Point p, Point a, Point b) {
     const double dx = b.x - a.x;
@@ -54,12 +57,22 @@ std::uint8_t blend(std::uint8_t under, std::uint8_t over, double amount) {
     return toByte(mix(under / 255.0, over / 255.0, amount));
 }
 
+std::string hexColour(Rgb c) {
+    constexpr std::string_view kDigits = "0123456789abcdef";
+    std::string text = "#";
+    for (const std::uint8_t channel : {c.r, c.g, c.b}) {
+        text += kDigits[channel >> 4];
+        text += kDigits[channel & 0x0F];
+    }
+    return text;
+}
+
 }  // namespace
 
 Image drawIcon(int side) {
     // Several samples per pixel keep the slanted strokes from looking ragged.
     constexpr int kSamples = 4;
-    const double scale = side / 32.0;
+    const double scale = side / kDesignSide;
     Image image(side, side);
     for (int y = 0; y < side; ++y) {
         for (int x = 0; x < side; ++x) {
@@ -79,6 +92,23 @@ Image drawIcon(int side) {
         }
     }
     return image;
+}
+
+std::string drawIconSvg() {
+    // The raster's coverage test measures the distance to the outline, which is what a
+    // stroke with round joins paints.
+    std::ostringstream svg;
+    svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << kDesignSide << "\" height=\""
+        << kDesignSide << "\" viewBox=\"0 0 " << kDesignSide << ' ' << kDesignSide << "\">\n"
+        << "  <rect width=\"" << kDesignSide << "\" height=\"" << kDesignSide << "\" fill=\""
+        << hexColour(kGround) << "\"/>\n"
+        << "  <polygon fill=\"none\" stroke=\"" << hexColour(kLine) << "\" stroke-width=\""
+        << 2 * kHalfLineWidth << "\" stroke-linejoin=\"round\" points=\"";
+    for (std::size_t i = 0; i < kShip.size(); ++i) {
+        svg << (i == 0 ? "" : " ") << kShip[i].x << ',' << kShip[i].y;
+    }
+    svg << "\"/>\n</svg>\n";
+    return svg.str();
 }
 
 }  // namespace asset_maker

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iostream>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -35,6 +36,8 @@ constexpr int kBallSide = 50;
 constexpr double kBallDiameter = 46.0;
 constexpr int kJpegQuality = 95;
 constexpr int kIconSide = 32;
+// The sizes a desktop asks its icon theme for, from menus to software centres.
+constexpr std::array<int, 7> kThemeIconSides{16, 24, 32, 48, 64, 128, 256};
 
 void writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -44,6 +47,18 @@ void writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t
         throw std::runtime_error("cannot write " + path.string());
     }
     std::cout << path.string() << " (" << bytes.size() << " bytes)\n";
+}
+
+void writeFile(const std::filesystem::path& path, const std::string& text) {
+    writeFile(path, std::vector<std::uint8_t>(text.begin(), text.end()));
+}
+
+// The icon theme's own layout, so that installing copies the folder as it is.
+std::filesystem::path themeIconPath(const std::filesystem::path& dir, const std::string& size,
+                                    std::string_view extension) {
+    const std::filesystem::path folder = dir / "hicolor" / size / "apps";
+    std::filesystem::create_directories(folder);
+    return folder / ("zarnok" + std::string(extension));
 }
 
 }  // namespace
@@ -62,6 +77,12 @@ int main(int argc, char** argv) {
         const auto icon = asset_maker::drawIcon(kIconSide);
         writeFile(dir / "icon.ico", asset_maker::encodeIco(icon));
         writeFile(dir / "icon.png", asset_maker::encodePng(icon));
+        for (const int side : kThemeIconSides) {
+            const std::string size = std::to_string(side) + "x" + std::to_string(side);
+            writeFile(themeIconPath(dir, size, ".png"),
+                      asset_maker::encodePng(asset_maker::drawIcon(side)));
+        }
+        writeFile(themeIconPath(dir, "scalable", ".svg"), asset_maker::drawIconSvg());
     } catch (const std::exception& e) {
         std::cerr << "make_assets: " << e.what() << '\n';
         return 1;

@@ -17,6 +17,12 @@ class AppStreamMetadata(env.InstalledTree):
         super().setUpClass()
         cls.component = ElementTree.parse(os.path.join(cls.prefix, METAINFO)).getroot()
 
+    def desktop_entry(self):
+        entry = configparser.RawConfigParser(delimiters=("=",))
+        entry.optionxform = str
+        entry.read(self.installed("share/applications/zarnok.desktop"), encoding="utf-8")
+        return entry["Desktop Entry"]
+
     def text(self, path):
         element = self.component.find(path)
         self.assertIsNotNone(element, "no <%s>" % path)
@@ -40,15 +46,19 @@ class AppStreamMetadata(env.InstalledTree):
         self.assertTrue(os.path.isfile(path), path)
         # The id ends in the desktop entry's own name, so the two are seen as one program.
         self.assertEqual(self.text("id").rsplit(".", 1)[1], desktop_id.removesuffix(".desktop"))
-        entry = configparser.RawConfigParser(delimiters=("=",))
-        entry.optionxform = str
-        entry.read(path, encoding="utf-8")
-        self.assertEqual(self.text("name"), entry["Desktop Entry"]["Name"])
+        self.assertEqual(self.text("name"), self.desktop_entry()["Name"])
 
     def test_provides_the_installed_program(self):
         binaries = [b.text.strip() for b in self.component.findall("provides/binary")]
         self.assertEqual(binaries, ["zarnok"])
-        self.assertTrue(os.path.isfile(self.installed("bin/zarnok")))
+        self.assertTrue(os.path.isfile(self.installed("games/zarnok")))
+
+    def test_icon_and_categories_are_the_desktop_entrys(self):
+        entry = self.desktop_entry()
+        # A stock icon is looked up in the theme, where the desktop entry's tests find it.
+        self.assertEqual(self.text("icon[@type='stock']"), entry["Icon"])
+        categories = [c.text.strip() for c in self.component.findall("categories/category")]
+        self.assertEqual(categories, [c for c in entry["Categories"].split(";") if c])
 
     def test_licences(self):
         self.assertEqual(self.text("metadata_license"), "CC0-1.0")
