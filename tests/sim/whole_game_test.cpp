@@ -109,7 +109,8 @@ std::string playScript() {
         seed = seed * 1664525U + 1013904223U;
         return seed >> 8;
     };
-    const std::int16_t keys[] = {kLeft, kRight, kSpace, kSpace, kSpace, kUp, 65};
+    const std::int16_t keys[] = {
+        kLeft, kRight, kSpace, kSpace, kSpace, kUp, runtime::keys::letter('A')};
     for (int n = 0; n < 5000 && !run.sim.ended(); ++n) {
         const std::int16_t key = keys[next() % 7];
         if (next() % 3 == 0) {
