@@ -3,7 +3,7 @@ BUILD ?= build
 TEST_BUILD ?= build/test
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test deps test-deps package bench fuzz clean
+.PHONY: all build run test lint deps test-deps package bench fuzz clean
 
 all: build
 
@@ -25,6 +25,10 @@ test: test-deps
 	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRELLIX_SANITIZE=ON -DBRELLIX_TESTS=ON
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Formatting, cppcheck and flake8, in check mode: nothing is rewritten.
+lint: test-deps
+	scripts/lint.sh
 
 # A Debian package of the game, made by CPack under build/.
 package: deps

@@ -4,7 +4,6 @@
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "layout/zarnok_layout.h"
+#include "runtime/core/display_scale.h"
 
 namespace bench {
 
@@ -23,10 +23,6 @@ constexpr int kScreenDpi = 96;
 [[noreturn]] void fail(const char* what) {
     std::fprintf(stderr, "reference window: %s: %s\n", what, SDL_GetError());
     std::exit(1);
-}
-
-int toPixels(float twips) {
-    return static_cast<int>(std::lround(twips / runtime::kTwipsPerPixel));
 }
 
 SDL_Texture* loadPicture(SDL_Renderer* renderer, std::span<const unsigned char> bytes) {
@@ -105,9 +101,11 @@ ReferenceWindow::ReferenceWindow(Renderer renderer, Uint32 rendererFlags)
         fail("SDL_ttf cannot start");
     }
     const runtime::FormLayout form = layout::zarnokLayout();
-    window_ =
-        SDL_CreateWindow(form.caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                         toPixels(form.clientWidth), toPixels(form.clientHeight), SDL_WINDOW_SHOWN);
+    // The layout's own pixels, a 96-dpi screen's, as the game draws them.
+    const runtime::TwipMapping pixels;
+    const runtime::PixelSize size = pixels.size(form.clientWidth, form.clientHeight);
+    window_ = SDL_CreateWindow(form.caption.c_str(), SDL_WINDOWPOS_UNDEFINED,
+                               SDL_WINDOWPOS_UNDEFINED, size.width, size.height, SDL_WINDOW_SHOWN);
     if (window_ == nullptr) {
         fail("no window");
     }
@@ -121,8 +119,8 @@ ReferenceWindow::ReferenceWindow(Renderer renderer, Uint32 rendererFlags)
         scene_->pictures.push_back(loadPicture(renderer_, p.bytes));
     }
     for (const runtime::ControlSpec& c : form.controls) {
-        const SDL_Rect box{toPixels(c.left), toPixels(c.top), toPixels(c.width),
-                           toPixels(c.height)};
+        const runtime::PixelRect place = pixels.rect(c.left, c.top, c.width, c.height);
+        const SDL_Rect box{place.x, place.y, place.width, place.height};
         if (c.kind == runtime::ControlKind::Image && c.visible) {
             for (std::size_t k = 0; k < form.pictures.size(); ++k) {
                 if (form.pictures[k].name == c.picture) {

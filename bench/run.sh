@@ -24,11 +24,4 @@ echo "== The game in a real window"
 PYTHONDONTWRITEBYTECODE=1 "$python" "$root/bench/window_bench.py" "$build" "$@"
 
 echo "== The game on the simulated back end (bench/sim_speed.cpp)"
-"$build/bench/sim_speed_bench" | tee "$build/sim_speed.txt"
-echo
-echo "target: the simulated back end >= 100000x real time"
-awk '/^[^ ]/ { heading = $0 }
-     match($0, /[0-9]+x real time/) {
-         x = substr($0, RSTART, RLENGTH - 10) + 0
-         printf "  %-8s %9dx  %s\n", (x >= 100000 ? "met" : "MISSED"), x, heading
-     }' "$build/sim_speed.txt"
+"$build/bench/sim_speed_bench"

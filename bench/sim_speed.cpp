@@ -13,16 +13,18 @@
 #include <vector>
 
 #include "game/zarnok.h"
-#include "layout/zarnok_layout.h"
+#include "runtime/core/key_codes.h"
 #include "runtime/sim/simulation.h"
-#include "tests/sim/autoplayer.h"
+#include "tests/support/autoplayer.h"
+#include "tests/support/test_game.h"
 
 namespace {
 
 constexpr double kMsPerHour = 3600.0 * 1000;
-constexpr std::int16_t kLeftArrow = 37;
-constexpr std::int16_t kRightArrow = 39;
-constexpr std::int16_t kFire = 32;
+constexpr double kTargetTimesRealTime = 100'000;
+constexpr std::int16_t kLeftArrow = runtime::keys::kLeft;
+constexpr std::int16_t kRightArrow = runtime::keys::kRight;
+constexpr std::int16_t kFire = runtime::keys::kSpace;
 
 double cpuSeconds() {
     return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
@@ -35,10 +37,9 @@ struct KeyEvent {
     std::int16_t shift;
 };
 
-// The game on the simulated back end, its timers counted and its keys recorded on
-// the way to the form.
-struct CountedGame {
-    CountedGame() {
+// The test game, its timers counted and its keys recorded on the way to the form.
+struct CountedGame : testing_support::TestGame {
+    CountedGame() : TestGame(Start::Later) {
         runtime::Runtime& rt = sim.runtime();
         rt.onTimer("tmrbullet", [this](game::Int16 k) {
             ++bulletTicks;
@@ -58,9 +59,6 @@ struct CountedGame {
         });
         sim.start();
     }
-    runtime::FormLayout layout = layout::zarnokLayout();
-    runtime::Simulation sim{layout};
-    game::Zarnok form{sim.runtime()};
     long bulletTicks = 0;
     long enemyTicks = 0;
     std::vector<KeyEvent> keys;
@@ -88,15 +86,35 @@ void add(Run& run, const CountedGame& game) {
     ++run.games;
 }
 
-void print(const char* what, const Run& run) {
+double timesRealTime(const Run& run) {
+    return run.virtualMs / 1000 / run.cpu;
+}
+
+// A figure held against the target: how many times faster than real time the game runs.
+struct Verdict {
+    const char* what;
+    double timesRealTime;
+};
+
+void print(const char* what, const Run& run, std::vector<Verdict>& verdicts) {
     const double hours = run.virtualMs / kMsPerHour;
     std::printf("%s\n", what);
     std::printf("  %.2f virtual hours in %ld games, %.3f CPU s\n", hours, run.games, run.cpu);
     std::printf("  %.2f virtual hours per CPU second, %.0fx real time\n", hours / run.cpu,
-                run.virtualMs / 1000 / run.cpu);
+                timesRealTime(run));
     std::printf("  per virtual hour: %.0f bullet ticks, %.0f enemy ticks, %.1f CPU ms\n",
                 static_cast<double>(run.bulletTicks) / hours,
                 static_cast<double>(run.enemyTicks) / hours, run.cpu * 1000 / hours);
+    verdicts.push_back({what, timesRealTime(run)});
+}
+
+void printVerdicts(const std::vector<Verdict>& verdicts) {
+    std::printf("\ntarget: the simulated back end >= %.0fx real time\n", kTargetTimesRealTime);
+    for (const Verdict& v : verdicts) {
+        std::printf("  %-8s %9.0fx  %s\n",
+                    v.timesRealTime >= kTargetTimesRealTime ? "met" : "MISSED", v.timesRealTime,
+                    v.what);
+    }
 }
 
 // Whole games: the autoplayer spares one enemy, so every wave is lost in the end
@@ -295,9 +313,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s [--hours H] [--ticks N] [--decisions N]\n", argv[0]);
         return 2;
     }
+    std::vector<Verdict> verdicts;
     std::vector<GameRecord> records;
     const Run played = autoplayed(options->hours, records);
-    print("autoplayed games (the autoplayer decides every 10 ms of virtual time)", played);
+    print("autoplayed games (the autoplayer decides every 10 ms of virtual time)", played,
+          verdicts);
 
     // The replay is short beside the play, so it runs a few times and keeps its best.
     std::optional<Run> replay;
@@ -311,7 +331,8 @@ int main(int argc, char** argv) {
             replay = again;
         }
     }
-    print("the same games replayed from their keys, without the autoplayer (best of 3)", *replay);
+    print("the same games replayed from their keys, without the autoplayer (best of 3)", *replay,
+          verdicts);
     const double decisions = played.virtualMs / 10;
     std::printf("  the autoplayer's share of the autoplayed run: %.0f%%, %.0f ns per decision\n",
                 100 * (played.cpu - replay->cpu) / played.cpu,
@@ -322,7 +343,7 @@ int main(int argc, char** argv) {
     std::printf("  %.0f ns\n", decision);
 
     print("the busiest game: fire pressed every 50 ms, the ship sweeping (no autoplayer)",
-          scripted(options->hours));
+          scripted(options->hours), verdicts);
 
     BulletRange range;
     const double direct = bestOf(5, [&] { return range.nsPerDirectTick(options->ticks); });
@@ -331,5 +352,6 @@ int main(int argc, char** argv) {
         "one bullet tick: the bullet's step and a hit-test pass over 126 pairs (best of 5)\n");
     std::printf("  %.0f ns with the handler called straight\n", direct);
     std::printf("  %.0f ns run by the runtime's loop (wait, timer pick, frame)\n", loop);
+    printVerdicts(verdicts);
     return 0;
 }

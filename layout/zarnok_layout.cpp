@@ -69,7 +69,7 @@ ControlSpec scoreLabel() {
     c.visible = true;
     c.caption = "0";
     c.foreground = kWhite;
-    c.font = {"MS Sans Serif", 18, 400, false, false, false, 0};
+    c.font = {"MS Sans Serif", 18, 400, false, false, false};
     return c;
 }
 
@@ -81,6 +81,7 @@ runtime::FormLayout zarnokLayout() {
     runtime::FormLayout form;
     form.name = "zarnok";
     form.caption = "Brellix";
+    form.applicationTitle = "zarnok";
     form.clientWidth = 10575;
     form.clientHeight = 9480;
     form.background = kBlack;

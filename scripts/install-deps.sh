@@ -7,7 +7,8 @@ purpose=${1:-run}
 build=(g++ cmake make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
        libfontconfig-dev libjpeg-dev fontconfig fonts-dejavu-core)
 testing=(googletest libgtest-dev xvfb xdotool python3 python3-xlib desktop-file-utils
-         appstream mingw-w64-tools binutils-mingw-w64-x86-64 dpkg-dev file lintian man-db)
+         appstream mingw-w64-tools binutils-mingw-w64-x86-64 dpkg-dev file lintian man-db
+         clang-format-16 cppcheck flake8)
 
 packages=("${build[@]}")
 [ "$purpose" = test ] && packages+=("${testing[@]}")

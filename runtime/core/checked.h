@@ -17,7 +17,7 @@ class Checked {
     // Implicit so that literals and properties mix freely with the counters; a value
     // out of range raises the error just as an overflowing sum does.
     // cppcheck-suppress noExplicitConstructor
-    constexpr Checked(long long v) : value_(narrow(v)) {}  // NOLINT(google-explicit-constructor)
+    constexpr Checked(long long v) : value_(narrow(v)) {}
 
     constexpr Rep value() const { return value_; }
 

@@ -61,10 +61,10 @@ double chooseScale(const DisplayMetrics& display, float clientWidth, float clien
 }
 
 int pictureScaleFor(double scale, std::span<const int> madeAt) {
-    for (const int made : madeAt) {
-        if (made >= scale) {
-            return made;
-        }
+    const auto fit =
+        std::find_if(madeAt.begin(), madeAt.end(), [scale](int made) { return made >= scale; });
+    if (fit != madeAt.end()) {
+        return *fit;
     }
     return madeAt.empty() ? 1 : madeAt.back();
 }

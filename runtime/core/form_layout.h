@@ -22,7 +22,6 @@ struct FontSpec {
     bool italic = false;
     bool underline = false;
     bool strikeout = false;
-    int charset = 0;
 };
 
 // A picture the form can show, named so that a layout can refer to it and carried
@@ -50,7 +49,8 @@ struct ControlSpec {
 
 struct FormLayout {
     std::string name;
-    std::string caption;
+    std::string caption;           // the window's title
+    std::string applicationTitle;  // the program's own title, which its message boxes carry
     float clientWidth = 0, clientHeight = 0;  // twips
     Colour background{};
     std::span<const unsigned char> icon;  // .ico bytes

@@ -11,7 +11,6 @@ class RunError : public std::runtime_error {
     RunError(int number, const std::string& description)
         : std::runtime_error(description), number_(number) {}
 
-    int number() const { return number_; }
     std::string description() const { return what(); }
     // The one line shown in the report box and written to stderr.
     std::string reportLine() const;

@@ -1,5 +1,7 @@
 #include "runtime/core/runtime.h"
 
+#include <stdexcept>
+
 #include "runtime/core/timer_rules.h"
 
 namespace runtime {
@@ -8,11 +10,17 @@ Runtime::Runtime(const FormLayout& layout, Backend& backend)
     : backend_(backend), store_(layout, backend), timerHandlers_(store_.all().size()) {}
 
 void Runtime::onTimer(std::string_view timerName, TimerHandler handler) {
-    for (std::size_t slot = 0; slot < store_.all().size(); ++slot) {
-        const Control& c = store_.all()[slot];
-        if (c.kind == ControlKind::Timer && c.name == timerName) {
+    bool routed = false;
+    for (const std::size_t slot : store_.timerSlots()) {
+        if (store_.all()[slot].name == timerName) {
             timerHandlers_[slot] = handler;
+            routed = true;
         }
+    }
+    if (!routed) {
+        // A handler for a timer the layout lacks would never run, and nothing else
+        // would tell: a misspelt name is caught here, before the form loads.
+        throw std::invalid_argument("no timer named " + std::string(timerName));
     }
 }
 

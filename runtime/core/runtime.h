@@ -23,12 +23,13 @@ class Runtime {
     Runtime(const FormLayout& layout, Backend& backend);
 
     ControlStore& controls() { return store_; }
-    const ControlStore& controls() const { return store_; }
 
     // Routing, set up by the form before it loads.
     void onLoad(std::function<void()> handler) { load_ = std::move(handler); }
     void onKeyDown(KeyHandler handler) { keyDown_ = std::move(handler); }
     void onKeyUp(KeyHandler handler) { keyUp_ = std::move(handler); }
+    // Every element of the timer (array) named; a name that is no timer of the layout
+    // is a fault in the routing, thrown as std::invalid_argument.
     void onTimer(std::string_view timerName, TimerHandler handler);
 
     // Services the form calls.

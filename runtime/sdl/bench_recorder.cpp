@@ -110,7 +110,7 @@ struct BenchRecorder::Log {
 
 BenchRecorder::BenchRecorder(std::chrono::steady_clock::time_point origin) {
     // The only environment the bench build reads; without it nothing is recorded.
-    const char* path = std::getenv("BRELLIX_BENCH_LOG");  // NOLINT(concurrency-mt-unsafe)
+    const char* path = std::getenv("BRELLIX_BENCH_LOG");
     if (path == nullptr || *path == '\0') {
         return;
     }

@@ -22,7 +22,7 @@ using FcPtr = std::unique_ptr<T, FcDeleter>;
 
 // A face name as fontconfig takes it: a string of its own unsigned chars.
 const FcChar8* fcString(const std::string& s) {
-    return reinterpret_cast<const FcChar8*>(s.c_str());  // NOLINT(*-reinterpret-cast)
+    return reinterpret_cast<const FcChar8*>(s.c_str());
 }
 
 }  // namespace
@@ -49,7 +49,7 @@ FontFile matchFont(const FontSpec& spec) {
         throw std::runtime_error("no font is installed to draw \"" + spec.face + "\" with");
     }
     FontFile found;
-    found.path = reinterpret_cast<const char*>(file);  // NOLINT(*-reinterpret-cast)
+    found.path = reinterpret_cast<const char*>(file);
     FcPatternGetInteger(match.get(), FC_INDEX, 0, &found.index);
     int weight = FC_WEIGHT_REGULAR;
     int slant = FC_SLANT_ROMAN;

@@ -4,6 +4,7 @@
 #include <limits>
 #include <numeric>
 
+#include "runtime/core/key_codes.h"
 #include "runtime/core/timer_rules.h"
 #include "tests/fuzz/aiming.h"
 
@@ -13,9 +14,9 @@ using runtime::Micros;
 
 namespace {
 
-constexpr std::int16_t kLeftArrow = 37;
-constexpr std::int16_t kRightArrow = 39;
-constexpr std::int16_t kFire = 32;
+constexpr std::int16_t kLeftArrow = runtime::keys::kLeft;
+constexpr std::int16_t kRightArrow = runtime::keys::kRight;
+constexpr std::int16_t kFire = runtime::keys::kSpace;
 constexpr Micros kNever = std::numeric_limits<Micros>::max();
 constexpr Micros kMilli = runtime::kMicrosPerMilli;
 
@@ -37,7 +38,7 @@ Fuzzer::Fuzzer(std::uint64_t seed) : random_(seed) {
 
 void Fuzzer::newGame() {
     endGame();
-    game_ = std::make_unique<FuzzedGame>();
+    game_ = std::make_unique<testing_support::TestGame>();
     watch_ = std::make_unique<GameWatch>(*game_);
     const runtime::ControlStore& controls = game_->sim.controls();
     enemyTimer_ = controls.find("tmrenemy").value();

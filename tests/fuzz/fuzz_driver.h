@@ -6,8 +6,8 @@
 
 #include "runtime/core/clock.h"
 #include "tests/fuzz/fuzz_random.h"
-#include "tests/fuzz/fuzzed_game.h"
 #include "tests/fuzz/game_watch.h"
+#include "tests/support/test_game.h"
 
 namespace fuzzing {
 
@@ -80,7 +80,7 @@ class Fuzzer {
     bool observe();
 
     Random random_;
-    std::unique_ptr<FuzzedGame> game_;
+    std::unique_ptr<testing_support::TestGame> game_;
     std::unique_ptr<GameWatch> watch_;
     std::size_t enemyTimer_ = 0, firstEnemy_ = 0, ship_ = 0, moveLeft_ = 0, moveRight_ = 0;
     Temper temper_{};

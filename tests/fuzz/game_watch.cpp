@@ -13,7 +13,7 @@ constexpr float kShipRightLimit = 9720;
 constexpr float kShipTop = 8640;
 constexpr int kWinScore = 168;
 
-std::size_t slotOf(FuzzedGame& game, std::string_view name) {
+std::size_t slotOf(testing_support::TestGame& game, std::string_view name) {
     const auto slot = game.sim.controls().find(name);
     if (!slot) {
         throw std::logic_error("the layout has no control named " + std::string(name));
@@ -27,7 +27,7 @@ std::string show(float v) {
 
 }  // namespace
 
-GameWatch::GameWatch(FuzzedGame& game)
+GameWatch::GameWatch(testing_support::TestGame& game)
     : game_(game),
       controls_(game.sim.controls().all()),
       firstEnemy_(slotOf(game, "shpthem")),

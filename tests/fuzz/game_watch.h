@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/fuzz/fuzzed_game.h"
+#include "tests/support/test_game.h"
 
 namespace fuzzing {
 
@@ -19,7 +19,7 @@ namespace fuzzing {
 // therefore starts, as far as hits go, from a full wave, and the count is exact.
 class GameWatch {
   public:
-    explicit GameWatch(FuzzedGame& game);
+    explicit GameWatch(testing_support::TestGame& game);
 
     // The first property the game breaks since the last observation, if any.
     std::optional<std::string> check();
@@ -40,7 +40,7 @@ class GameWatch {
     std::optional<std::string> checkShownScore(int score) const;
     std::optional<std::string> checkShip() const;
 
-    FuzzedGame& game_;
+    testing_support::TestGame& game_;
     const std::vector<runtime::Control>& controls_;
     std::size_t firstEnemy_, firstBullet_, firstBulletTimer_, ship_, scoreLabel_;
     std::array<bool, kEnemies> shown_{};

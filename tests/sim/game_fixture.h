@@ -4,8 +4,8 @@
 #include <string>
 
 #include "game/zarnok.h"
-#include "layout/zarnok_layout.h"
-#include "runtime/sim/simulation.h"
+#include "runtime/core/key_codes.h"
+#include "tests/support/test_game.h"
 
 namespace game {
 
@@ -21,21 +21,14 @@ class ZarnokProbe {
 
 namespace testing_support {
 
-inline constexpr std::int16_t kLeft = 37;
-inline constexpr std::int16_t kUp = 38;
-inline constexpr std::int16_t kRight = 39;
-inline constexpr std::int16_t kDown = 40;
-inline constexpr std::int16_t kSpace = 32;
+using runtime::keys::kDown;
+using runtime::keys::kLeft;
+using runtime::keys::kRight;
+using runtime::keys::kSpace;
+using runtime::keys::kUp;
 
-// The game on the simulated back end, just after start-up.
-struct Game {
-    Game() { sim.start(); }
-    runtime::FormLayout layout = layout::zarnokLayout();
-    runtime::Simulation sim{layout};
-    game::Zarnok form{sim.runtime()};
-};
-
-class GameTest : public ::testing::Test, public Game {
+// The game just after start-up, and the controls the tests read most.
+class GameTest : public ::testing::Test, public TestGame {
   protected:
     runtime::ControlRef enemy(int k) { return sim.controls().array("shpthem")(k); }
     runtime::ControlRef bullet(int k) { return sim.controls().array("shpbullet")(k); }
@@ -70,12 +63,15 @@ struct Place {
     float top;
 };
 inline Place enemyPlace(int k) {
-    if (k < 11)
+    if (k < 11) {
         return {120.0F + 960.0F * static_cast<float>(k), 120};
-    if (k < 21)
+    }
+    if (k < 21) {
         return {600.0F + 960.0F * static_cast<float>(k - 11), 960};
-    if (k < 32)
+    }
+    if (k < 32) {
         return {120.0F + 960.0F * static_cast<float>(k - 21), 1800};
+    }
     return {600.0F + 960.0F * static_cast<float>(k - 32), 2640};
 }
 

@@ -1,3 +1,6 @@
+#include <ostream>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/sim/game_fixture.h"
@@ -14,21 +17,28 @@ class PlayerTest : public GameTest {
     bool rightOn() { return control("tmrMoveRight").Enabled() == True; }
     int bulletsInFlight() {
         int n = 0;
-        for (int k = 0; k < 3; ++k)
+        for (int k = 0; k < 3; ++k) {
             n += bulletTimer(k).Enabled() == True ? 1 : 0;
+        }
         return n;
     }
 };
 
 struct KeyCase {
+    const char* name;
     std::int16_t key;
     bool leftOnDown;
     bool rightOnDown;
     bool launches;
 };
 
-class KeyTable : public PlayerTest,
-                 public ::testing::WithParamInterface<std::tuple<KeyCase, std::int16_t>> {};
+using KeyWithShift = std::tuple<KeyCase, std::int16_t>;
+
+void PrintTo(const KeyWithShift& param, std::ostream* os) {
+    *os << std::get<0>(param).name << " with shift " << std::get<1>(param);
+}
+
+class KeyTable : public PlayerTest, public ::testing::WithParamInterface<KeyWithShift> {};
 
 // Every key, with every shift state: what key-down does from rest, and what
 // key-up does with both movement timers on.
@@ -53,14 +63,21 @@ TEST_P(KeyTable, KeyDownAndKeyUpEffects) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, KeyTable,
     ::testing::Combine(
-        ::testing::Values(KeyCase{kLeft, true, false, false}, KeyCase{kRight, false, true, false},
-                          KeyCase{kSpace, false, false, true}, KeyCase{kUp, false, false, false},
-                          KeyCase{kDown, false, false, false},
-                          KeyCase{65, false, false, false},   // A
-                          KeyCase{13, false, false, false},   // Return
-                          KeyCase{222, false, false, false},  // apostrophe
-                          KeyCase{0, false, false, false}, KeyCase{-1, false, false, false}),
-        ::testing::Values<std::int16_t>(0, 1, 2, 4, 7)));
+        ::testing::Values(KeyCase{"left", kLeft, true, false, false},
+                          KeyCase{"right", kRight, false, true, false},
+                          KeyCase{"space", kSpace, false, false, true},
+                          KeyCase{"up", kUp, false, false, false},
+                          KeyCase{"down", kDown, false, false, false},
+                          KeyCase{"A", runtime::keys::letter('A'), false, false, false},
+                          KeyCase{"return", runtime::keys::kReturn, false, false, false},
+                          KeyCase{"apostrophe", runtime::keys::kQuote, false, false, false},
+                          KeyCase{"code0", 0, false, false, false},
+                          KeyCase{"codeMinus1", -1, false, false, false}),
+        ::testing::Values<std::int16_t>(0, 1, 2, 4, 7)),
+    [](const ::testing::TestParamInfo<KeyWithShift>& param) {
+        return std::string(std::get<0>(param.param).name) + "_shift" +
+               std::to_string(std::get<1>(param.param));
+    });
 
 TEST_F(PlayerTest, ALaunchTakesTheLowestIdleBulletByItsTimerAlone) {
     // Bullet 0 shown but its timer off: still idle. Bullet 1 hidden but timing: busy.
@@ -98,8 +115,9 @@ TEST_F(PlayerTest, HeldFireKeyRepeatsLaunchOneBulletAfterAnother) {
     for (int t = 0; t < 1500; t += 30) {  // a repeat every 30 ms
         const int before = bulletsInFlight();
         sim.keyDown(kSpace);
-        if (bulletsInFlight() > before)
+        if (bulletsInFlight() > before) {
             launched.push_back(t);
+        }
         sim.advance(30);
     }
     // Three at once, then each one again as soon as it has left the field.
@@ -115,8 +133,9 @@ TEST_F(PlayerTest, RepeatedKeyDownsOfAHeldArrowKeepTheHundredMsCadence) {
     float last = ship().Left();
     sim.keyDown(kRight);
     for (int t = 0; t < 1000; t += 10) {
-        if (t % 33 == 0)
+        if (t % 33 == 0) {
             sim.keyDown(kRight);  // the key repeat
+        }
         sim.advance(10);
         if (ship().Left() != last) {
             moves.push_back(sim.nowMs());
@@ -163,8 +182,9 @@ TEST_F(PlayerTest, TheShipStopsExactlyOnEachLimitTwentyFourStepsFromTheStart) {
         sim.keyUp(s.key);
         EXPECT_EQ(seen[22], s.limit == 120 ? 320 : 9520);
         EXPECT_EQ(seen[23], s.limit);  // the 24th tick
-        for (std::size_t n = 23; n < seen.size(); ++n)
+        for (std::size_t n = 23; n < seen.size(); ++n) {
             EXPECT_EQ(seen[n], s.limit);
+        }
     }
 }
 
@@ -173,8 +193,9 @@ TEST_F(PlayerTest, TheShipTakesOnlyTheFortyNinePositionsOfItsTravel) {
     sim.keyDown(kLeft);
     std::vector<bool> visited(49, false);
     for (int t = 0; t < 30'000; t += 10) {
-        if (t % 7000 == 3500)
+        if (t % 7000 == 3500) {
             sim.keyDown(kRight);
+        }
         if (t % 7000 == 0 && t > 0) {
             sim.keyUp(kLeft);
             sim.keyDown(t % 14000 == 0 ? kLeft : kRight);
@@ -187,8 +208,9 @@ TEST_F(PlayerTest, TheShipTakesOnlyTheFortyNinePositionsOfItsTravel) {
         ASSERT_LE(n, 48);
         visited[static_cast<std::size_t>(n)] = true;
     }
-    for (std::size_t n = 0; n < 49; ++n)
+    for (std::size_t n = 0; n < 49; ++n) {
         EXPECT_TRUE(visited[n]) << n;
+    }
 }
 
 TEST_F(PlayerTest, BothTimersOnAtTheLeftLimitRockBetween120And320) {

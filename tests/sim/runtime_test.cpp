@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,8 +58,9 @@ class RuntimeTest : public ::testing::Test {
         for (const char* name : {"tmrA", "tmrB", "tmrArr"}) {
             sim.runtime().onTimer(name, [this, name](Int16 index) {
                 ticks.push_back({std::string(name) + std::to_string(index.value()), sim.nowMs()});
-                if (onTick)
+                if (onTick) {
                     onTick(name);
+                }
             });
         }
     }
@@ -66,8 +68,9 @@ class RuntimeTest : public ::testing::Test {
     std::vector<double> tickTimes(const std::string& which) const {
         std::vector<double> out;
         for (const auto& [name, ms] : ticks) {
-            if (name == which)
+            if (name == which) {
                 out.push_back(ms);
+            }
         }
         return out;
     }
@@ -106,8 +109,9 @@ TEST_F(RuntimeTest, WritingTheIntervalRestartsTheCadenceFromTheWrite) {
 TEST_F(RuntimeTest, IntervalWrittenInsideItsOwnTickCountsFromThatTick) {
     sim.start();
     onTick = [this](const char* name) {
-        if (std::string(name) == "tmrA")
+        if (std::string(name) == "tmrA") {
             timer("tmrA").SetInterval(70);
+        }
     };
     timer("tmrA").SetEnabled(runtime::True);
     sim.advance(300);
@@ -123,8 +127,9 @@ TEST_F(RuntimeTest, TicksOfDifferentTimersComeInTheOrderOfTheirDueTimes) {
     timer("tmrB").SetEnabled(runtime::True);  // 40, 70, ..., 190
     sim.advance(190);
     std::vector<std::string> order;
-    for (const auto& t : ticks)
+    for (const auto& t : ticks) {
         order.push_back(t.first + "@" + std::to_string(int(t.second)));
+    }
     EXPECT_EQ(order,
               (std::vector<std::string>{"tmrB0@40", "tmrArr1@50", "tmrB0@70", "tmrA0@100",
                                         "tmrB0@100", "tmrArr1@100", "tmrB0@130", "tmrArr1@150",
@@ -155,6 +160,19 @@ TEST_F(RuntimeTest, ElementsOfATimerArrayTickWithTheirIndex) {
     ASSERT_EQ(ticks.size(), 2U);
     EXPECT_EQ(ticks[0].first, "tmrArr0");
     EXPECT_EQ(ticks[1].first, "tmrArr1");
+}
+
+// A handler routed to a timer the form lacks would never run, and nothing else would
+// tell: a misspelt name, or a control that is no timer, fails at once.
+TEST_F(RuntimeTest, RoutingToATimerTheFormLacksFailsAtOnce) {
+    for (const char* name : {"tmrC", "shpbox", ""}) {
+        SCOPED_TRACE(name);
+        EXPECT_THROW(sim.runtime().onTimer(name, [](Int16) {}), std::invalid_argument);
+    }
+    sim.start();
+    timer("tmrA").SetEnabled(runtime::True);
+    sim.advance(100);
+    EXPECT_EQ(tickTimes("tmrA0"), std::vector<double>({100}));
 }
 
 TEST(CheckedTest, ArithmeticOutsideItsWidthRaisesOverflow) {
@@ -280,8 +298,9 @@ TEST_F(RuntimeTest, FramesComeOnlyAfterAVisibleChangeAndAtMostOncePerRefresh) {
     const long frames = sim.framesPresented() - first;
     EXPECT_EQ(frames, 100);
     onTick = [&](const char*) {
-        for (int k = 0; k < 5; ++k)
+        for (int k = 0; k < 5; ++k) {
             shown.SetLeft(shown.Left() + 15);
+        }
     };
     timer("tmrA").SetEnabled(runtime::True);
     timer("tmrB").SetInterval(1);

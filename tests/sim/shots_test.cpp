@@ -1,3 +1,4 @@
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,10 @@ struct PairCase {
     bool hits;
 };
 
+void PrintTo(const PairCase& c, std::ostream* os) {
+    *os << c.what << " (" << c.bulletLeft << ", " << c.bulletTop << ")";
+}
+
 class PairTable : public ShotsTest, public ::testing::WithParamInterface<PairCase> {};
 
 // Enemy 5 stands at (4920, 120) to (5670, 870); both edges are outside, as the
@@ -94,8 +99,9 @@ INSTANTIATE_TEST_SUITE_P(Edges, PairTable,
                          [](const auto& param) {
                              std::string name = param.param.what;
                              for (char& ch : name) {
-                                 if (ch == ' ')
+                                 if (ch == ' ') {
                                      ch = '_';
+                                 }
                              }
                              return name;
                          });
@@ -146,8 +152,9 @@ TEST_F(ShotsTest, ThreeHitsInOnePassAndTheCaptionFollowsEach) {
     ZarnokProbe::CheckHits(form);
     EXPECT_EQ(form.score, 101);
     EXPECT_EQ(scoreText(), "101");
-    for (int k : {0, 20, 41})
+    for (int k : {0, 20, 41}) {
         EXPECT_EQ(enemy(k).Visible(), False) << k;
+    }
 }
 
 TEST_F(ShotsTest, NoTickAndNoHitTestWhileEveryBulletIsIdle) {

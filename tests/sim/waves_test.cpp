@@ -1,3 +1,4 @@
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,9 @@ class WavesTest : public GameTest {
     // Moves every enemy by `dy` twips off its place, as if the formation had
     // advanced, keeping `steps` consistent with it.
     void advanceFormation(int ticks) {
-        for (int k = 0; k < 42; ++k)
+        for (int k = 0; k < 42; ++k) {
             enemy(k).SetTop(enemy(k).Top() + 100.0 * ticks);
+        }
         form.steps = form.steps + ticks;
     }
 };
@@ -45,6 +47,18 @@ struct Outcome {
     int intervalAfter;  // of tmrenemy, when a reset happened
 };
 
+// What the tick does with the wave: "Stays", "ToLevel2", "ToLevel3" or "Wins".
+std::string change(const Outcome& c) {
+    if (c.levelAfter == 0) {
+        return "Wins";
+    }
+    return c.levelAfter == c.level ? "Stays" : "ToLevel" + std::to_string(c.levelAfter);
+}
+
+void PrintTo(const Outcome& c, std::ostream* os) {
+    *os << "level " << c.level << ", score " << c.score << ": " << change(c);
+}
+
 class OutcomeTable : public WavesTest, public ::testing::WithParamInterface<Outcome> {};
 
 TEST_P(OutcomeTable, LevelAndScoreAtTheTestsDecideTheChange) {
@@ -52,8 +66,9 @@ TEST_P(OutcomeTable, LevelAndScoreAtTheTestsDecideTheChange) {
     form.level = c.level;
     form.score = c.score;
     advanceFormation(3);
-    for (int k = 0; k < 5; ++k)
+    for (int k = 0; k < 5; ++k) {
         enemy(k).SetVisible(runtime::False);
+    }
     enemyTick();
     if (c.levelAfter == 0) {
         EXPECT_TRUE(sim.ended());
@@ -81,7 +96,11 @@ INSTANTIATE_TEST_SUITE_P(Bands, OutcomeTable,
                                            Outcome{2, 84, 3, 667}, Outcome{2, 167, 3, 667},
                                            Outcome{3, 100, 3, 0}, Outcome{3, 167, 3, 0},
                                            Outcome{1, 168, 0, 0}, Outcome{2, 168, 0, 0},
-                                           Outcome{3, 168, 0, 0}, Outcome{3, 200, 0, 0}));
+                                           Outcome{3, 168, 0, 0}, Outcome{3, 200, 0, 0}),
+                         [](const ::testing::TestParamInfo<Outcome>& param) {
+                             return "Level" + std::to_string(param.param.level) + "Score" +
+                                    std::to_string(param.param.score) + change(param.param);
+                         });
 
 TEST_F(WavesTest, TheLineIsPassedOnlyBeyond8640) {
     hideAllEnemies();
@@ -138,8 +157,9 @@ TEST_F(WavesTest, OnlyVisibleEnemiesLoseAndTheLowestIndexTriggersOnce) {
     enemyTick();
     EXPECT_EQ(sim.boxes(), std::vector<std::string>{"You Lose"});
     EXPECT_EQ(form.score, 7);
-    for (int k = 0; k < 42; ++k)
+    for (int k = 0; k < 42; ++k) {
         EXPECT_EQ(enemy(k).Visible(), runtime::True) << k;
+    }
     // The wave had made no step since the last reset, so nobody moves back up.
     EXPECT_EQ(enemy(3).Top(), 20'100);
     EXPECT_EQ(enemy(9).Top(), 8700);  // after the trigger: not moved in the tick
@@ -168,8 +188,9 @@ TEST_F(WavesTest, ALossAtLevelTwoInTheLowBandResetsTwiceAndEndsAtLevelTwo) {
     EXPECT_EQ(enemy(0).GetPicture(), picture(2));
     // First reset: up by 2 steps; the tick counted 1; second reset: up by 1 more.
     for (int k = 0; k < 42; ++k) {
-        if (k == 20)
+        if (k == 20) {
             continue;
+        }
         EXPECT_EQ(enemy(k).Top(), enemyPlace(k).top - (k <= 20 ? 0 : 100)) << k;
     }
     // The timer runs at the level-2 pace from the second reset.
@@ -188,8 +209,9 @@ TEST_F(WavesTest, ALossAtLevelThreeReturnsToLevelOneForGoodAndTheWinStaysReachab
     EXPECT_EQ(control("tmrenemy").Interval(), 2000);
     EXPECT_EQ(enemy(0).GetPicture(), picture(1));
     enemy(32).SetTop(enemyPlace(32).top);
-    for (int n = 0; n < 10; ++n)
+    for (int n = 0; n < 10; ++n) {
         enemyTick();
+    }
     EXPECT_EQ(form.level, 1);
     EXPECT_FALSE(sim.ended());
     form.score = 168;
@@ -202,8 +224,9 @@ TEST_F(WavesTest, ALevelChangeHappensOnScoreAloneWithEnemiesStillStanding) {
     form.score = 42;  // possible after a loss: most of the wave still visible
     enemyTick();
     EXPECT_EQ(form.level, 2);
-    for (int k = 0; k < 42; ++k)
+    for (int k = 0; k < 42; ++k) {
         EXPECT_EQ(enemy(k).GetPicture(), picture(2)) << k;
+    }
 }
 
 TEST_F(WavesTest, ALossInTheWinningTickShowsYouLoseThenYouWinThenEnds) {
@@ -223,14 +246,19 @@ struct ResetCase {
     int interval;
 };
 
+void PrintTo(const ResetCase& c, std::ostream* os) {
+    *os << "level " << c.level << " after " << c.steps << " steps";
+}
+
 class ResetWaveTable : public WavesTest, public ::testing::WithParamInterface<ResetCase> {};
 
 TEST_P(ResetWaveTable, ShowsEveryEnemyWithTheLevelsPictureAndPace) {
     const ResetCase c = GetParam();
     form.level = c.level;
     advanceFormation(c.steps);
-    for (int k = 0; k < 42; k += 3)
+    for (int k = 0; k < 42; k += 3) {
         enemy(k).SetVisible(runtime::False);
+    }
     form.i = 7;
     ZarnokProbe::ResetWave(form);
     EXPECT_EQ(form.i, 42);
@@ -251,6 +279,9 @@ TEST_P(ResetWaveTable, ShowsEveryEnemyWithTheLevelsPictureAndPace) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, ResetWaveTable,
                          ::testing::Values(ResetCase{1, 0, 2000}, ResetCase{2, 1, 1000},
-                                           ResetCase{3, 37, 667}));
+                                           ResetCase{3, 37, 667}),
+                         [](const ::testing::TestParamInfo<ResetCase>& param) {
+                             return "Level" + std::to_string(param.param.level);
+                         });
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/sim/autoplayer.h"
 #include "tests/sim/game_fixture.h"
+#include "tests/support/autoplayer.h"
 
 namespace {
 
@@ -16,8 +16,9 @@ class WholeGameTest : public GameTest {
   protected:
     int visibleEnemies() {
         int n = 0;
-        for (int k = 0; k < 42; ++k)
+        for (int k = 0; k < 42; ++k) {
             n += enemy(k).Visible() == runtime::True ? 1 : 0;
+        }
         return n;
     }
 };
@@ -37,8 +38,9 @@ TEST_F(WholeGameTest, WithoutALossTheLevelsComeAt42And84AndTheFieldStaysEmptyAft
             // saw the score from before this millisecond.
             const int expected = scoreBefore >= 84 ? 3 : scoreBefore >= 42 ? 2 : 1;
             ASSERT_EQ(form.level, std::max(expected, levelBefore)) << "at " << sim.nowMs();
-            if (form.level.value() != levelBefore)
+            if (form.level.value() != levelBefore) {
                 levelChangeScores.push_back(scoreBefore);
+            }
         } else {
             ASSERT_EQ(form.level, levelBefore);
         }
@@ -77,8 +79,9 @@ TEST_F(WholeGameTest, WithLossesYouWinComesAt168KillsAndEndsTheProgram) {
     EXPECT_EQ(form.score, 168);
     ASSERT_GE(sim.boxes().size(), 2U);
     EXPECT_EQ(sim.boxes().back(), "You Win");
-    for (std::size_t n = 0; n + 1 < sim.boxes().size(); ++n)
+    for (std::size_t n = 0; n + 1 < sim.boxes().size(); ++n) {
         EXPECT_EQ(sim.boxes()[n], "You Lose");
+    }
     EXPECT_EQ(form.level, 1);  // the loss at level 3 returned the game to level 1 for good
 }
 
@@ -92,20 +95,22 @@ std::string endState(game::Zarnok& form, runtime::Simulation& sim) {
             << c.picture.id << ' ' << c.caption << ' ' << c.enabled << ' ' << c.interval << ' '
             << c.due << '\n';
     }
-    for (const std::string& box : sim.boxes())
+    for (const std::string& box : sim.boxes()) {
         out << box << '\n';
+    }
     return out.str();
 }
 
 // A fixed script of keys at fixed times, from a fixed seed.
 std::string playScript() {
-    Game run;
+    TestGame run;
     std::uint32_t seed = 12345;
     auto next = [&seed] {
         seed = seed * 1664525U + 1013904223U;
         return seed >> 8;
     };
-    const std::int16_t keys[] = {kLeft, kRight, kSpace, kSpace, kSpace, kUp, 65};
+    const std::int16_t keys[] = {
+        kLeft, kRight, kSpace, kSpace, kSpace, kUp, runtime::keys::letter('A')};
     for (int n = 0; n < 5000 && !run.sim.ended(); ++n) {
         const std::int16_t key = keys[next() % 7];
         if (next() % 3 == 0) {

@@ -67,7 +67,7 @@ ControlSpec label(const char* name, float left, float top, float width, float he
     c.height = height;
     c.caption = caption;
     c.foreground = kWhite;
-    c.font = {"MS Sans Serif", 18, 400, false, false, false, 0};
+    c.font = {"MS Sans Serif", 18, 400, false, false, false};
     return c;
 }
 

@@ -1,13 +1,15 @@
-#include "tests/sim/autoplayer.h"
+#include "tests/support/autoplayer.h"
 
 #include <cmath>
+
+#include "runtime/core/key_codes.h"
 
 namespace testing_support {
 
 namespace {
-constexpr std::int16_t kLeftArrow = 37;
-constexpr std::int16_t kRightArrow = 39;
-constexpr std::int16_t kFire = 32;
+constexpr std::int16_t kLeftArrow = runtime::keys::kLeft;
+constexpr std::int16_t kRightArrow = runtime::keys::kRight;
+constexpr std::int16_t kFire = runtime::keys::kSpace;
 constexpr float kShipTop = 8640;
 }  // namespace
 
