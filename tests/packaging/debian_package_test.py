@@ -149,8 +149,9 @@ class DebianPackage(unittest.TestCase):
     def test_copyright_is_machine_readable_with_the_licence_text(self):
         with open(self.unpacked(COPYRIGHT), encoding="utf-8") as copyright_file:
             paragraphs = copyright_file.read().split("\n\n")
-        self.assertEqual(paragraphs[0].splitlines()[0],
-                         "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/")
+        self.assertEqual(
+            paragraphs[0].splitlines()[0],
+            "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/")
         files = dict(line.split(": ", 1) for line in paragraphs[1].splitlines())
         self.assertEqual(files["Files"], "*")
         self.assertEqual(files["License"], "Expat")

@@ -36,8 +36,8 @@ def run(command, **kwargs):
     """Runs a command, failing with its output when it fails."""
     result = subprocess.run(command, capture_output=True, text=True, **kwargs)
     if result.returncode != 0:
-        raise AssertionError("%s exited with %d\n%s%s" % (" ".join(command), result.returncode,
-                                                         result.stdout, result.stderr))
+        raise AssertionError("%s exited with %d\n%s%s" % (
+            " ".join(command), result.returncode, result.stdout, result.stderr))
     return result
 
 
