@@ -80,7 +80,9 @@ def poll(condition, timeout, interval=0.05, what="condition"):
 
 
 class XServer:
-    """An Xvfb on a display number it picks itself, without a window manager."""
+    """An Xvfb on a display number it picks itself, without a window manager and
+    without the core fonts: a bare desktop has none, and nothing of the game's may
+    need them."""
 
     def __init__(self, width=1024, height=768):
         self.size = (width, height)
@@ -92,7 +94,7 @@ class XServer:
         try:
             self.process = subprocess.Popen(
                 ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                 "%dx%dx24" % self.size, "-nolisten", "tcp", "-noreset"],
+                 "%dx%dx24" % self.size, "-fp", "built-ins", "-nolisten", "tcp", "-noreset"],
                 pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                 start_new_session=True)
             os.close(write_end)
