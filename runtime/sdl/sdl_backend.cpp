@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -125,12 +126,10 @@ std::optional<Uint32> windowOf(const SDL_Event& event) {
 
 // The face of the form's label, which the box writes in too.
 std::string labelFace(const FormLayout& layout) {
-    for (const ControlSpec& c : layout.controls) {
-        if (c.kind == ControlKind::Label) {
-            return c.font.face;
-        }
-    }
-    return {};
+    const auto label =
+        std::find_if(layout.controls.begin(), layout.controls.end(),
+                     [](const ControlSpec& c) { return c.kind == ControlKind::Label; });
+    return label == layout.controls.end() ? std::string() : label->font.face;
 }
 
 // Everything SDL has for the program now, in order.
