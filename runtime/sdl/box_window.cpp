@@ -25,10 +25,10 @@ constexpr SDL_Color kFocusRing{0, 120, 215, SDL_ALPHA_OPAQUE};
 }
 
 SdlPtr<TTF_Font> openBoxFont(const std::string& face, float scale) {
-    FontSpec spec;
-    spec.face = face;
-    spec.points = kPoints;
-    const FontFile file = matchFont(spec);
+    FontSpec wanted;
+    wanted.face = face;
+    wanted.points = kPoints;
+    const FontFile file = matchFont(wanted);
     const auto dpi = static_cast<unsigned>(kScreenDpi * scale + 0.5F);
     SdlPtr<TTF_Font> font(TTF_OpenFontIndexDPI(file.path.c_str(), kPoints, file.index, dpi, dpi));
     if (!font) {

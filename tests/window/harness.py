@@ -81,8 +81,9 @@ def poll(condition, timeout, interval=0.05, what="condition"):
 
 class XServer:
     """An Xvfb on a display number it picks itself, without a window manager and
-    without the core fonts: a bare desktop has none, and nothing of the game's may
-    need them."""
+    with no core fonts but the server's two built-in ones, as a desktop has that
+    installed no font packages for X: nothing of the game's may need them (SDL's
+    own message box does, and fails there)."""
 
     def __init__(self, width=1024, height=768):
         self.size = (width, height)

@@ -144,6 +144,8 @@ class MessageBox(unittest.TestCase):
         game = self.games["under the box"]
         box = game.wait_box(BOX_TIMEOUT)
         time.sleep(0.5)
+        # The window manager pings only a window that says it answers.
+        self.assertIn(game.x.intern_atom("_NET_WM_PING"), game.window.get_wm_protocols())
         started = time.monotonic()
         self.assertTrue(harness.answers_ping(game.server, game.window, 1.0),
                         "no answer to _NET_WM_PING within a second")
