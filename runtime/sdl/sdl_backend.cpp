@@ -2,15 +2,20 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <optional>
+#include <stdexcept>
 
 #include "runtime/sdl/bench_recorder.h"
+#include "runtime/sdl/box_window.h"
 #include "runtime/sdl/event_translation.h"
 #include "runtime/sdl/event_wait.h"
 #include "runtime/sdl/frame_damage.h"
+#include "runtime/sdl/key_filter.h"
 #include "runtime/sdl/picture_decoding.h"
 #include "runtime/sdl/scene_painter.h"
 #include "runtime/sdl/sdl_handles.h"
@@ -25,6 +30,10 @@ using sdl::SdlPtr;
 constexpr Micros kMicrosPerSecond = 1'000'000;
 constexpr int kAssumedRefreshRate = 60;
 constexpr const char* kBoxTitle = "zarnok";
+// The runtime's number for a failure inside itself, which a box that cannot be shown is.
+constexpr int kBoxUnavailableError = 51;
+// Device pixels to a 96-dpi pixel, for the box: the game's window is drawn at 1.
+constexpr float kBoxScale = 1.0F;
 
 int toPixels(float twips) {
     return static_cast<int>(std::lround(twips / kTwipsPerPixel));
@@ -97,6 +106,41 @@ Micros sleepTowards(Micros deadline, Micros now) {
     return left > kLongWait ? left - left / 256 - kMicrosPerMilli : left;
 }
 
+// The window an event belongs to, for those that belong to one.
+std::optional<Uint32> windowOf(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_WINDOWEVENT:
+            return event.window.windowID;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            return event.key.windowID;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            return event.button.windowID;
+        case SDL_MOUSEMOTION:
+            return event.motion.windowID;
+        default:
+            return std::nullopt;
+    }
+}
+
+// The face of the form's label, which the box writes in too.
+std::string labelFace(const FormLayout& layout) {
+    const auto label =
+        std::find_if(layout.controls.begin(), layout.controls.end(),
+                     [](const ControlSpec& c) { return c.kind == ControlKind::Label; });
+    return label == layout.controls.end() ? std::string() : label->font.face;
+}
+
+// Everything SDL has for the program now, in order.
+void takeQueued(std::vector<SDL_Event>& batch) {
+    SDL_PumpEvents();
+    SDL_Event event{};
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+        batch.push_back(event);
+    }
+}
+
 }  // namespace
 
 struct SdlBackend::Impl {
@@ -107,13 +151,24 @@ struct SdlBackend::Impl {
           damage(toPixels(layout.clientWidth), toPixels(layout.clientHeight)),
           partialFrames(drawsInWindowSurface(renderer.get())),
           waiter(window.get()),
-          refreshPeriod(displayRefreshPeriod(window.get())) {
+          refreshPeriod(displayRefreshPeriod(window.get())),
+          keys(SDL_GetWindowID(window.get())),
+          boxFace(labelFace(layout)) {
         recorder.refreshPeriod(refreshPeriod);
         // Keys are read as keys; nothing here takes text, so no input method is asked.
         SDL_StopTextInput();
     }
 
+    bool ofGameWindow(const SDL_Event& event) const {
+        const std::optional<Uint32> id = windowOf(event);
+        return !id || *id == SDL_GetWindowID(window.get());
+    }
+
     void take(const SDL_Event& event, std::vector<InputEvent>& events) {
+        // What is left of a box that has gone is nobody's.
+        if (!ofGameWindow(event)) {
+            return;
+        }
         if (event.type == SDL_WINDOWEVENT &&
             event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
             refreshPeriod = displayRefreshPeriod(window.get());
@@ -149,14 +204,84 @@ struct SdlBackend::Impl {
         return true;
     }
 
-    void showBox(const char* text) const {
-        // One OK button, which Enter and Escape press too.
-        const SDL_MessageBoxButtonData ok{
-            SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0,
-            "OK"};
-        const SDL_MessageBoxData box{0, window.get(), kBoxTitle, text, 1, &ok, nullptr};
-        int pressed = 0;
-        SDL_ShowMessageBox(&box, &pressed);
+    // The whole scene as it stands, sent to the window at once.
+    void repaintWhole() {
+        if (lastScene == nullptr) {
+            return;
+        }
+        painter.paint(*lastScene);
+        SDL_RenderPresent(renderer.get());
+        damage.invalidate();
+    }
+
+    // The box's own loop: it sleeps until the display sends something, keeps the
+    // game's window drawn, answers the desktop (SDL replies to a window manager's
+    // ping as it pumps) and lets no key through to the form. A close of the game's
+    // window asked for meanwhile is kept for the form's loop, which ends the program
+    // once the box has gone. Throws the runtime's error when no box can be shown.
+    void runBox(const std::string& text) {
+        keys.setBoxOpen(true);
+        struct Reopen {
+            sdl::KeyFilter& keys;
+            ~Reopen() { keys.setBoxOpen(false); }
+        } reopen{keys};
+        // The window shows what the form has set up to now, as it does once exposed.
+        repaintWhole();
+        std::optional<sdl::BoxWindow> box;
+        try {
+            box.emplace(window.get(), kBoxTitle, text, boxFace, kBoxScale);
+        } catch (const std::runtime_error& e) {
+            boxesFail = true;
+            throw RunError(kBoxUnavailableError,
+                           std::string("The message box cannot be shown: ") + e.what());
+        }
+        std::vector<SDL_Event> batch;
+        bool dismissed = false;
+        while (!dismissed) {
+            batch.clear();
+            takeQueued(batch);
+            if (batch.empty()) {
+                std::optional<SDL_Event> taken;
+                if (waiter.sleep(std::nullopt, taken) == sdl::EventWait::Woken::Failed) {
+                    boxesFail = true;
+                    throw RunError(kBoxUnavailableError,
+                                   std::string("The message box cannot wait for an answer: ") +
+                                       SDL_GetError());
+                }
+                if (taken) {
+                    batch.push_back(*taken);
+                    takeQueued(batch);
+                }
+            }
+            keys.screen(batch);
+            for (const SDL_Event& event : batch) {
+                if (windowOf(event) == box->windowId()) {
+                    dismissed = box->dismissedBy(event) || dismissed;
+                } else {
+                    takeDuringBox(event);
+                }
+            }
+        }
+        // Give the keyboard back to the game where the box had it: where no window
+        // manager does, it would stay with nobody.
+        const bool hadKeyboard = SDL_GetKeyboardFocus() == box->window();
+        box.reset();
+        if (hadKeyboard) {
+            SDL_RaiseWindow(window.get());
+            SDL_SetWindowInputFocus(window.get());
+        }
+    }
+
+    void takeDuringBox(const SDL_Event& event) {
+        std::vector<InputEvent> inputs;
+        take(event, inputs);
+        for (const InputEvent& input : inputs) {
+            if (input.type == InputEvent::Type::Close) {
+                closeKept = true;
+            } else if (input.type == InputEvent::Type::Exposed) {
+                repaintWhole();
+            }
+        }
     }
 
     // Declared in the order they open; they close in the reverse one.
@@ -172,6 +297,12 @@ struct SdlBackend::Impl {
     sdl::EventWait waiter;
     Micros refreshPeriod;
     sdl::BenchRecorder recorder{start};
+    sdl::KeyFilter keys;
+    std::string boxFace;
+    // The scene the runtime last presented, which it keeps for as long as it runs.
+    const ControlStore* lastScene = nullptr;
+    bool closeKept = false;
+    bool boxesFail = false;  // once one could not be shown, no other is tried
 };
 
 SdlBackend::SdlBackend(const FormLayout& layout) {
@@ -193,16 +324,30 @@ void SdlBackend::show() {
 
 void SdlBackend::wait(std::optional<Micros> deadline, std::vector<InputEvent>& events) {
     using Woken = sdl::EventWait::Woken;
+    if (impl_->closeKept) {
+        impl_->closeKept = false;
+        events.push_back(InputEvent{InputEvent::Type::Close});
+        return;
+    }
     const std::size_t before = events.size();
     // Whatever the display has sent is taken in before sleeping: some of it may have
     // been read while the last frame went out, and no sleep would notice it. After a
     // sleep that nothing ended there is nothing new to take in.
     Woken woken = Woken::ForInput;
+    std::optional<SDL_Event> taken;
+    std::vector<SDL_Event> batch;
     for (;;) {
         if (woken == Woken::ForInput) {
-            SDL_PumpEvents();
-            SDL_Event event{};
-            while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+            // One pump's events go through the key filter together: what SDL makes up
+            // around a change of focus is told by what stands next to it.
+            batch.clear();
+            if (taken) {
+                batch.push_back(*taken);
+                taken.reset();
+            }
+            takeQueued(batch);
+            impl_->keys.screen(batch);
+            for (const SDL_Event& event : batch) {
                 impl_->take(event, events);
             }
         }
@@ -212,14 +357,10 @@ void SdlBackend::wait(std::optional<Micros> deadline, std::vector<InputEvent>& e
         if (events.size() > before || (deadline && t >= *deadline) || woken == Woken::Failed) {
             return;
         }
-        std::optional<SDL_Event> taken;
         const std::optional<Micros> timeout =
             deadline ? std::optional(sleepTowards(*deadline, t)) : std::nullopt;
         woken = impl_->waiter.sleep(timeout, taken);
         impl_->recorder.woke();
-        if (taken) {
-            impl_->take(*taken, events);
-        }
     }
 }
 
@@ -228,24 +369,31 @@ Micros SdlBackend::refreshPeriod() const {
 }
 
 void SdlBackend::present(const ControlStore& scene) {
+    impl_->lastScene = &scene;
     impl_->recorder.frameBegins();
     if (impl_->drawFrame(scene)) {
         impl_->recorder.frameShown(scene);
     }
 }
 
-// The box runs its own event loop until it is dismissed, and the form's loop stands
-// still meanwhile: no timer event reaches the form while a box is open. The core
-// takes the ticks that fell due then once each when the box has gone.
+// The form's loop stands still while the box is up: no timer event reaches the form
+// meanwhile. The core takes the ticks that fell due then once each when it has gone.
 void SdlBackend::messageBox(const std::string& text) {
-    impl_->showBox(text.c_str());
+    impl_->runBox(text);
 }
 
 void SdlBackend::reportError(const RunError& error) {
     const std::string line = error.reportLine();
     std::fprintf(stderr, "%s\n", line.c_str());
     std::fflush(stderr);
-    impl_->showBox(line.c_str());
+    if (impl_->boxesFail) {
+        return;
+    }
+    try {
+        impl_->runBox(line);
+    } catch (const RunError&) {
+        // The line is on stderr already, which is all that can be done.
+    }
 }
 
 void SdlBackend::tickDispatched(const Control& timer, Micros due) {

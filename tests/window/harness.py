@@ -80,7 +80,10 @@ def poll(condition, timeout, interval=0.05, what="condition"):
 
 
 class XServer:
-    """An Xvfb on a display number it picks itself, without a window manager."""
+    """An Xvfb on a display number it picks itself, without a window manager and
+    with no core fonts but the server's two built-in ones, as a desktop has that
+    installed no font packages for X: nothing of the game's may need them (SDL's
+    own message box does, and fails there)."""
 
     def __init__(self, width=1024, height=768):
         self.size = (width, height)
@@ -92,7 +95,7 @@ class XServer:
         try:
             self.process = subprocess.Popen(
                 ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                 "%dx%dx24" % self.size, "-nolisten", "tcp", "-noreset"],
+                 "%dx%dx24" % self.size, "-fp", "built-ins", "-nolisten", "tcp", "-noreset"],
                 pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                 start_new_session=True)
             os.close(write_end)
@@ -282,6 +285,73 @@ class Game:
                 return first + offset
         raise RuntimeError("no spare key code")
 
+
+
+class OtherClient:
+    """Another X client with a window of its own, as another program on the desktop
+    is: it can take the keyboard from the game or cover the game's window."""
+
+    def __init__(self, server, place, size, colour=0xFF00FF):
+        self.server = server
+        self.place = place
+        self.size = size
+        self.colour = colour
+        self.x = None
+        self.window = None
+
+    def __enter__(self):
+        self.x = self.server.connect()
+        root = self.x.screen().root
+        # Placed where asked, as there is no window manager to place it anyway.
+        self.window = root.create_window(
+            self.place[0], self.place[1], self.size[0], self.size[1], 0,
+            self.x.screen().root_depth, background_pixel=self.colour, override_redirect=True,
+            event_mask=X.ExposureMask | X.KeyPressMask | X.KeyReleaseMask)
+        self.window.set_wm_name("another program")
+        return self
+
+    def show(self):
+        self.window.map()
+        self.x.sync()
+        poll(lambda: self.window.get_attributes().map_state == X.IsViewable, 5,
+             what="the other program's window")
+
+    def hide(self):
+        self.window.unmap()
+        self.x.sync()
+
+    def __exit__(self, *exc):
+        self.x.close()
+
+
+def answers_ping(server, window, timeout):
+    """Whether `window` answers a window manager's _NET_WM_PING within `timeout`
+    seconds, as a client answers it: by sending the message back to the root."""
+    x = server.connect()
+    try:
+        root = x.screen().root
+        root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        protocols = x.intern_atom("WM_PROTOCOLS")
+        ping = x.intern_atom("_NET_WM_PING")
+        stamp = int(time.monotonic() * 1000) & 0x7FFFFFFF
+        target = x.create_resource_object("window", window.id)
+        target.send_event(xevent.ClientMessage(window=target, client_type=protocols,
+                                               data=(32, [ping, stamp, window.id, 0, 0])),
+                          event_mask=X.NoEventMask)
+        x.flush()
+        deadline = time.monotonic() + timeout
+        while True:
+            while x.pending_events():
+                e = x.next_event()
+                if e.type == X.ClientMessage and e.client_type == protocols and \
+                        e.data[1][0] == ping and e.data[1][1] == stamp:
+                    return True
+            left = deadline - time.monotonic()
+            if left <= 0:
+                return False
+            select.select([x.fileno()], [], [], left)
+    finally:
+        x.close()
 
 
 def window_title(x, window):

@@ -1,0 +1,44 @@
+#pragma once
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <string>
+
+#include "runtime/sdl/box_layout.h"
+#include "runtime/sdl/sdl_handles.h"
+
+namespace runtime::sdl {
+
+// A message box of the game's own: a window of its own over the game's, transient
+// for it, with the message and one OK button, which has the keyboard's focus. It
+// opens shown, holding the keyboard; whoever runs the box's loop hands it the events
+// of its window and closes it once it says it was dismissed.
+class BoxWindow {
+  public:
+    // `face` is a font face name, looked up through fontconfig. Throws
+    // std::runtime_error when the box cannot be shown.
+    BoxWindow(SDL_Window* parent, const std::string& title, const std::string& text,
+              const std::string& face, float scale);
+
+    Uint32 windowId() const { return SDL_GetWindowID(window_.get()); }
+    SDL_Window* window() const { return window_.get(); }
+
+    // Takes one event of the box's window: true once Return, Escape, the space bar,
+    // a click on OK or the window's own close button has dismissed the box.
+    bool dismissedBy(const SDL_Event& event);
+
+  private:
+    void draw();
+    bool onButton(int x, int y) const;
+
+    SdlPtr<TTF_Font> font_;
+    BoxLayout layout_;
+    SdlPtr<SDL_Window> window_;
+    SdlPtr<SDL_Renderer> renderer_;
+    SdlPtr<SDL_Texture> text_;
+    SdlPtr<SDL_Texture> buttonLabel_;
+    bool spaceDown_ = false;    // pressed on the button, which takes it on release
+    bool pointerDown_ = false;  // a click begun on the button
+};
+
+}  // namespace runtime::sdl
