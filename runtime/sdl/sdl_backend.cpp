@@ -29,7 +29,6 @@ using sdl::SdlPtr;
 
 constexpr Micros kMicrosPerSecond = 1'000'000;
 constexpr int kAssumedRefreshRate = 60;
-constexpr const char* kBoxTitle = "zarnok";
 // The runtime's number for a failure inside itself, which a box that cannot be shown is.
 constexpr int kBoxUnavailableError = 51;
 // Device pixels to a 96-dpi pixel, for the box: the game's window is drawn at 1.
@@ -153,6 +152,7 @@ struct SdlBackend::Impl {
           waiter(window.get()),
           refreshPeriod(displayRefreshPeriod(window.get())),
           keys(SDL_GetWindowID(window.get())),
+          boxTitle(layout.applicationTitle),
           boxFace(labelFace(layout)) {
         recorder.refreshPeriod(refreshPeriod);
         // Keys are read as keys; nothing here takes text, so no input method is asked.
@@ -229,7 +229,7 @@ struct SdlBackend::Impl {
         repaintWhole();
         std::optional<sdl::BoxWindow> box;
         try {
-            box.emplace(window.get(), kBoxTitle, text, boxFace, kBoxScale);
+            box.emplace(window.get(), boxTitle, text, boxFace, kBoxScale);
         } catch (const std::runtime_error& e) {
             boxesFail = true;
             throw RunError(kBoxUnavailableError,
@@ -298,6 +298,7 @@ struct SdlBackend::Impl {
     Micros refreshPeriod;
     sdl::BenchRecorder recorder{start};
     sdl::KeyFilter keys;
+    std::string boxTitle;
     std::string boxFace;
     // The scene the runtime last presented, which it keeps for as long as it runs.
     const ControlStore* lastScene = nullptr;

@@ -15,7 +15,7 @@ import unittest
 import zlib
 from contextlib import ExitStack
 
-from Xlib import X, XK, Xatom, display as xdisplay, error as xerror
+from Xlib import X, XK, display as xdisplay, error as xerror
 from Xlib.protocol import event as xevent
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -284,7 +284,6 @@ class Game:
                 time.sleep(0.3)  # for the game to read the new mapping
                 return first + offset
         raise RuntimeError("no spare key code")
-
 
 
 class OtherClient:

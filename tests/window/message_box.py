@@ -142,7 +142,7 @@ class MessageBox(unittest.TestCase):
 
     def test_the_game_window_lives_under_the_box(self):
         game = self.games["under the box"]
-        box = game.wait_box(BOX_TIMEOUT)
+        game.wait_box(BOX_TIMEOUT)
         time.sleep(0.5)
         # The window manager pings only a window that says it answers.
         self.assertIn(game.x.intern_atom("_NET_WM_PING"), game.window.get_wm_protocols())
