@@ -1,5 +1,8 @@
 #include "runtime/win32/key_events.h"
 
+#include <iterator>
+#include <numeric>
+
 #include "runtime/core/key_codes.h"
 
 namespace runtime::win32 {
@@ -12,17 +15,16 @@ bool held(int virtualKey) {
 }
 
 std::int16_t shiftState() {
-    std::int16_t state = 0;
-    if (held(VK_SHIFT)) {
-        state = static_cast<std::int16_t>(state | keys::kShiftBit);
-    }
-    if (held(VK_CONTROL)) {
-        state = static_cast<std::int16_t>(state | keys::kControlBit);
-    }
-    if (held(VK_MENU)) {
-        state = static_cast<std::int16_t>(state | keys::kAltBit);
-    }
-    return state;
+    struct ShiftKey {
+        int virtualKey;
+        std::int16_t bit;
+    };
+    static constexpr ShiftKey kShiftKeys[] = {
+        {VK_SHIFT, keys::kShiftBit}, {VK_CONTROL, keys::kControlBit}, {VK_MENU, keys::kAltBit}};
+    const int state = std::accumulate(
+        std::begin(kShiftKeys), std::end(kShiftKeys), 0,
+        [](int bits, const ShiftKey& key) { return held(key.virtualKey) ? bits | key.bit : bits; });
+    return static_cast<std::int16_t>(state);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "runtime/win32/scene_painter.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <stdexcept>
 
 #include "runtime/win32/frame_damage.h"
@@ -83,18 +85,10 @@ void BackBuffer::copyTo(HDC target, const RECT& area) const {
 ScenePainter::ScenePainter(const FormLayout& layout, const PictureDecoder& decoder)
     : background_(layout.background) {
     pictures_.reserve(layout.pictures.size());
-    for (const PictureSpec& picture : layout.pictures) {
-        pictures_.push_back(decoder.decode(picture.bytes));
-    }
+    std::transform(layout.pictures.begin(), layout.pictures.end(), std::back_inserter(pictures_),
+                   [&](const PictureSpec& p) { return decoder.decode(p.bytes); });
     for (const ControlSpec& control : layout.controls) {
-        if (control.kind != ControlKind::Label) {
-            continue;
-        }
-        bool known = false;
-        for (const ScaledFont& f : fonts_) {
-            known = known || sameFace(f.spec, control.font);
-        }
-        if (!known) {
+        if (control.kind == ControlKind::Label && fontFor(control.font) == nullptr) {
             fonts_.push_back({control.font, makeFont(control.font, mapping_)});
         }
     }
@@ -113,12 +107,9 @@ void ScenePainter::setScale(const TwipMapping& mapping) {
 }
 
 HFONT ScenePainter::fontFor(const FontSpec& spec) const {
-    for (const ScaledFont& f : fonts_) {
-        if (sameFace(f.spec, spec)) {
-            return f.font.get();
-        }
-    }
-    return nullptr;
+    const auto found = std::find_if(fonts_.begin(), fonts_.end(),
+                                    [&](const ScaledFont& f) { return sameFace(f.spec, spec); });
+    return found == fonts_.end() ? nullptr : found->font.get();
 }
 
 void ScenePainter::paint(const ControlStore& scene, std::span<const PixelRect> areas,
