@@ -81,7 +81,7 @@ GameWindow::~GameWindow() {
 }
 
 void GameWindow::show() {
-    ShowWindow(window_.get(), SW_SHOW);
+    ShowWindow(window_.get(), SW_SHOWDEFAULT);
     UpdateWindow(window_.get());
 }
 

@@ -6,9 +6,9 @@ then ends the program."""
 import time
 import unittest
 
-import harness
-import wine_harness
-import zarnok_scene as scene
+import wine_harness  # first: it makes the window tests' modules reachable
+import harness  # noqa: E402
+import zarnok_scene as scene  # noqa: E402
 
 # 61 steps of 2 s from the start: the box cannot come much sooner.
 EARLIEST_LOSS_SECONDS = 110

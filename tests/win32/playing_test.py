@@ -4,12 +4,13 @@ at 96 dpi, the start scene, the arrow and fire keys, and a close that ends it at
 import time
 import unittest
 
-import wine_harness
-import harness
-import zarnok_scene as scene
+import wine_harness  # first: it makes the window tests' modules reachable
+import harness  # noqa: E402
+import zarnok_scene as scene  # noqa: E402
 
 # round((4920 + 750 / 2) / 15): a bullet leaves the ship's centre line.
 SHIP_CENTRE_TWIPS = 4920 + 375
+SHIP_START_TWIPS = (4920, 8640)
 
 
 def drawn(shot):
@@ -82,6 +83,43 @@ class Playing(unittest.TestCase):
         self.assertEqual(x, round((SHIP_CENTRE_TWIPS + scene.SHIP_STEP * stopped) / 15))
         self.assertLessEqual(y, scene.SHIP_START[1])
         self.assertEqual(scene.white_outside_score(shot), (x, y) + (x + 4, y + 11))
+
+
+class SmallScreen(unittest.TestCase):
+    """On a 1024 x 600 screen the window at 96 dpi, with its caption, would not fit:
+    it is drawn at the largest quarter scale that does, 0.75, whole."""
+
+    SCALE = 0.75
+
+    @classmethod
+    def setUpClass(cls):
+        cls.game = wine_harness.start_game(cls, screen=(1024, 600))
+        cls.shot = cls.game.wait_scene(lambda s: s.bounds(0, s.height - 60, s.width, s.height,
+                                                          harness.is_green),
+                                       what="the ship drawn")
+        cls.shot.save("wine_small_screen")
+
+    def test_the_whole_field_shows_on_the_screen(self):
+        geometry = self.game.window.get_geometry()
+        size = (geometry.width, geometry.height)
+        self.assertEqual(size, (round(10575 * self.SCALE / 15), round(9480 * self.SCALE / 15)))
+        origin = self.game.window.translate_coords(self.game.x.screen().root, 0, 0)
+        self.assertGreaterEqual(-origin.x, 0)
+        self.assertGreaterEqual(-origin.y, 0)
+        self.assertLessEqual(-origin.y + size[1], 600)
+
+    def test_the_ship_and_the_score_are_drawn_at_that_scale(self):
+        ship = self.shot.bounds(0, 0, self.shot.width, self.shot.height, harness.is_green)
+        left, top = (round(t * self.SCALE / 15) for t in SHIP_START_TWIPS)
+        side = round(750 * self.SCALE / 15)
+        # The ball fills most of its square; its shaded rim is not green.
+        self.assertGreaterEqual(ship[0], left)
+        self.assertGreaterEqual(ship[1], top)
+        self.assertLessEqual(ship[2], left + side)
+        self.assertLessEqual(ship[3], top + side)
+        self.assertGreater(ship[2] - ship[0], side * 0.6)
+        score = self.shot.bounds(0, top, left, self.shot.height, harness.is_white)
+        self.assertIsNotNone(score, "no score")
 
 
 class Closing(unittest.TestCase):

@@ -117,12 +117,12 @@ class WineGame(harness.Game):
             stop_wineserver()
 
 
-def start_game(case):
+def start_game(case, screen=(1024, 768)):
     """An X server with openbox and the game on it for a whole TestCase class (call
     from setUpClass); all of it ends when the class is done, or setting up fails."""
     stack = ExitStack()
     case.addClassCleanup(stack.close)
-    server = stack.enter_context(harness.XServer())
+    server = stack.enter_context(harness.XServer(*screen))
     stack.enter_context(WindowManager(server))
     game = stack.enter_context(WineGame(server))
     game.wait_window()
