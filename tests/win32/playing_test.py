@@ -1,8 +1,10 @@
 """zarnok.exe under Wine as a player meets it: the window "Brellix" with its client area
 at 96 dpi, the start scene, the arrow and fire keys, and a close that ends it at once."""
 
+import math
 import time
 import unittest
+from contextlib import ExitStack
 
 import wine_harness  # first: it makes the window tests' modules reachable
 import harness  # noqa: E402
@@ -69,6 +71,10 @@ class Playing(unittest.TestCase):
         shot = self.game.screenshot()
         self.assertEqual(scene.ship_steps(shot), stopped, "the ship moved on after the key-up")
         self.assertEqual(scene.ship_problems(shot, scene.ship_place(stopped)), [])
+        # Only what changed is redrawn: where the ship stood is black again.
+        left = scene.ship_place(stopped)[0]
+        x, y = scene.SHIP_START
+        self.assertEqual(shot.count(x, y, left, y + scene.BALL, harness.is_lit), 0)
 
         self.game.tap("space")
 
@@ -85,41 +91,51 @@ class Playing(unittest.TestCase):
         self.assertEqual(scene.white_outside_score(shot), (x, y) + (x + 4, y + 11))
 
 
-class SmallScreen(unittest.TestCase):
-    """On a 1024 x 600 screen the window at 96 dpi, with its caption, would not fit:
-    it is drawn at the largest quarter scale that does, 0.75, whole."""
+class Scales(unittest.TestCase):
+    """The window at the scale the screen's density gives, snapped to quarters, and
+    lowered in quarters where the window with its caption would not fit the screen;
+    the field drawn at that scale, every edge rounded."""
 
-    SCALE = 0.75
+    CASES = [
+        # screen, dpi, scale
+        ((1600, 1200), 144, 1.5),
+        ((1600, 1200), 192, 1.75),  # 2 would be 1264 high, taller than the screen
+        ((1024, 600), 96, 0.75),  # 1 would be 632 high, with the caption more than 600
+    ]
 
-    @classmethod
-    def setUpClass(cls):
-        cls.game = wine_harness.start_game(cls, screen=(1024, 600))
-        cls.shot = cls.game.wait_scene(lambda s: s.bounds(0, s.height - 60, s.width, s.height,
+    def test_each_screen(self):
+        for screen, dpi, scale in self.CASES:
+            with self.subTest(screen=screen, dpi=dpi), ExitStack() as stack:
+                game = wine_harness.enter_game(stack, screen, dpi)
+                shot = game.wait_scene(lambda s: s.bounds(0, 0, s.width, s.height,
                                                           harness.is_green),
                                        what="the ship drawn")
-        cls.shot.save("wine_small_screen")
+                shot.save("wine_%d_dpi_%dx%d" % ((dpi,) + screen))
+                self.check_scene(game, shot, screen, scale)
 
-    def test_the_whole_field_shows_on_the_screen(self):
-        geometry = self.game.window.get_geometry()
-        size = (geometry.width, geometry.height)
-        self.assertEqual(size, (round(10575 * self.SCALE / 15), round(9480 * self.SCALE / 15)))
-        origin = self.game.window.translate_coords(self.game.x.screen().root, 0, 0)
-        self.assertGreaterEqual(-origin.x, 0)
-        self.assertGreaterEqual(-origin.y, 0)
-        self.assertLessEqual(-origin.y + size[1], 600)
+    def check_scene(self, game, shot, screen, scale):
+        def edge(twips):
+            return math.floor(twips * scale / 15 + 0.5)
 
-    def test_the_ship_and_the_score_are_drawn_at_that_scale(self):
-        ship = self.shot.bounds(0, 0, self.shot.width, self.shot.height, harness.is_green)
-        left, top = (round(t * self.SCALE / 15) for t in SHIP_START_TWIPS)
-        side = round(750 * self.SCALE / 15)
-        # The ball fills most of its square; its shaded rim is not green.
-        self.assertGreaterEqual(ship[0], left)
-        self.assertGreaterEqual(ship[1], top)
-        self.assertLessEqual(ship[2], left + side)
-        self.assertLessEqual(ship[3], top + side)
-        self.assertGreater(ship[2] - ship[0], side * 0.6)
-        score = self.shot.bounds(0, top, left, self.shot.height, harness.is_white)
-        self.assertIsNotNone(score, "no score")
+        geometry = game.window.get_geometry()
+        self.assertEqual((geometry.width, geometry.height), (edge(10575), edge(9480)))
+        origin = game.window.translate_coords(game.x.screen().root, 0, 0)
+        self.assertLessEqual(-origin.x + geometry.width, screen[0])
+        self.assertLessEqual(-origin.y + geometry.height, screen[1])
+
+        # Each ball lies within its square at that scale and fills most of it.
+        balls = [("ship", SHIP_START_TWIPS, harness.is_green)] + [
+            ("enemy %d" % k, (120 + 960 * k, 120), harness.is_grey) for k in (0, 5, 10)]
+        for name, (left, top), test in balls:
+            box = (edge(left), edge(top), edge(left + 750), edge(top + 750))
+            found = shot.bounds(box[0] - 4, box[1] - 4, box[2] + 4, box[3] + 4, test)
+            self.assertIsNotNone(found, name)
+            self.assertTrue(box[0] <= found[0] and box[1] <= found[1] and
+                            found[2] <= box[2] and found[3] <= box[3],
+                            "%s: %s outside %s" % (name, found, box))
+            self.assertGreater(found[2] - found[0], (box[2] - box[0]) * 0.6, name)
+        score = (edge(120), edge(8760), edge(120 + 1215), edge(8760 + 495))
+        self.assertIsNotNone(shot.bounds(*score, harness.is_white), "no score")
 
 
 class Closing(unittest.TestCase):

@@ -49,6 +49,17 @@ def stop_wineserver():
     subprocess.run(["wineserver", "-w"], env=env, timeout=harness.EXIT_TIMEOUT)
 
 
+def set_dpi(server, dpi):
+    """The density Wine gives its screen, as the display settings of Windows set it.
+    Every game sets its own, so that none inherits another's from the shared prefix.
+    On the game's own display: the Wine processes this starts serve the game too."""
+    env = dict(harness.game_environment(wine_environment(prefix())), DISPLAY=server.name)
+    subprocess.run(["wine", "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels",
+                    "/t", "REG_DWORD", "/d", str(dpi), "/f"], env=env, check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                   timeout=harness.WINDOW_TIMEOUT)
+
+
 class WindowManager:
     """openbox on an X server, until the context ends."""
 
@@ -117,13 +128,21 @@ class WineGame(harness.Game):
             stop_wineserver()
 
 
-def start_game(case, screen=(1024, 768)):
+def start_game(case, screen=(1024, 768), dpi=96):
     """An X server with openbox and the game on it for a whole TestCase class (call
     from setUpClass); all of it ends when the class is done, or setting up fails."""
     stack = ExitStack()
     case.addClassCleanup(stack.close)
+    return enter_game(stack, screen, dpi)
+
+
+def enter_game(stack, screen=(1024, 768), dpi=96):
+    """The game on a screen of that size and density, ended with `stack`."""
     server = stack.enter_context(harness.XServer(*screen))
     stack.enter_context(WindowManager(server))
+    # Ended with the game: the Wine server outlives the setting.
+    stack.callback(stop_wineserver)
+    set_dpi(server, dpi)
     game = stack.enter_context(WineGame(server))
     game.wait_window()
     return game
