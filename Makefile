@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 VERSION := $(shell sed -n 's/^project.brellix VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 WINDOWS_ZIP := brellix-$(VERSION)-win64
 
-.PHONY: all build run test deps test-deps package bench fuzz windows windows-zip clean
+.PHONY: all build run test deps test-deps windows-deps package bench fuzz windows windows-zip clean
 
 all: build
 
@@ -20,6 +20,9 @@ deps:
 
 test-deps:
 	scripts/install-deps.sh test
+
+windows-deps:
+	scripts/install-deps.sh windows
 
 run: deps build
 	$(BUILD)/zarnok
@@ -37,8 +40,7 @@ package: deps
 	cd $(BUILD) && cpack -G DEB
 
 # The Windows program, cross-built with Debian's mingw-w64: $(WINDOWS_BUILD)/zarnok.exe.
-windows:
-	scripts/install-deps.sh windows
+windows: windows-deps
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 		-DCMAKE_BUILD_TYPE=Release -DBRELLIX_TESTS=OFF
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
