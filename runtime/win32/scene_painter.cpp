@@ -37,18 +37,18 @@ bool sameFace(const FontSpec& a, const FontSpec& b) {
            a.charset == b.charset;
 }
 
-FontHandle makeFont(const FontSpec& spec, const TwipMapping& mapping) {
+FontHandle makeFont(const FontSpec& wanted, const TwipMapping& mapping) {
     // Points are 1/72 inch and the scale is pixels per 96-dpi pixel; a negative height
     // asks for the character's own height, as a point size means.
-    const double pixels = spec.points * kReferenceDpi / 72.0 * mapping.scale();
-    const std::wstring face = widen(spec.face);
-    FontHandle font(CreateFontW(-static_cast<int>(std::lround(pixels)), 0, 0, 0, spec.weight,
-                                spec.italic ? TRUE : FALSE, spec.underline ? TRUE : FALSE,
-                                spec.strikeout ? TRUE : FALSE, static_cast<DWORD>(spec.charset),
+    const double pixels = wanted.points * kReferenceDpi / 72.0 * mapping.scale();
+    const std::wstring face = widen(wanted.face);
+    FontHandle font(CreateFontW(-static_cast<int>(std::lround(pixels)), 0, 0, 0, wanted.weight,
+                                wanted.italic ? TRUE : FALSE, wanted.underline ? TRUE : FALSE,
+                                wanted.strikeout ? TRUE : FALSE, static_cast<DWORD>(wanted.charset),
                                 OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                                 DEFAULT_PITCH | FF_DONTCARE, face.c_str()));
     if (!font) {
-        throw std::runtime_error("the font " + spec.face + " cannot be made");
+        throw std::runtime_error("the font " + wanted.face + " cannot be made");
     }
     return font;
 }
@@ -101,14 +101,14 @@ void ScenePainter::setScale(const TwipMapping& mapping) {
         return;
     }
     for (ScaledFont& f : fonts_) {
-        f.font = makeFont(f.spec, mapping);
+        f.font = makeFont(f.face, mapping);
     }
     mapping_ = mapping;
 }
 
-HFONT ScenePainter::fontFor(const FontSpec& spec) const {
+HFONT ScenePainter::fontFor(const FontSpec& font) const {
     const auto found = std::find_if(fonts_.begin(), fonts_.end(),
-                                    [&](const ScaledFont& f) { return sameFace(f.spec, spec); });
+                                    [&](const ScaledFont& f) { return sameFace(f.face, font); });
     return found == fonts_.end() ? nullptr : found->font.get();
 }
 

@@ -52,13 +52,13 @@ class ScenePainter {
 
   private:
     void paintControl(const Control& control, const PixelRect& box, HDC target) const;
-    HFONT fontFor(const FontSpec& spec) const;
+    HFONT fontFor(const FontSpec& font) const;
 
     Colour background_;
     std::vector<DecodedPicture> pictures_;  // by picture id
     TwipMapping mapping_;
     struct ScaledFont {
-        FontSpec spec;
+        FontSpec face;
         FontHandle font;
     };
     std::vector<ScaledFont> fonts_;  // one for each font the form's labels use
