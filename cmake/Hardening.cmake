@@ -16,7 +16,11 @@ check_cxx_compiler_flag(-fno-semantic-interposition BRELLIX_HAS_NO_INTERPOSITION
 if(BRELLIX_HAS_NO_INTERPOSITION)
     add_compile_options(-fno-semantic-interposition)
 endif()
-add_link_options(-Wl,-z,relro,-z,now)
+# ELF's read-only relocations; a Windows program's own hardening is the PE linker's
+# (app/CMakeLists.txt).
+if(NOT WIN32)
+    add_link_options(-Wl,-z,relro,-z,now)
+endif()
 
 add_compile_options(-fstack-protector-strong)
 

@@ -1,17 +1,25 @@
 #!/usr/bin/env bash
 # Installs what building, running or testing the game needs and is not there yet.
-# Usage: scripts/install-deps.sh run|test
+# Usage: scripts/install-deps.sh run|test|windows
 set -euo pipefail
 
 purpose=${1:-run}
 build=(g++ cmake make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
        libfontconfig-dev libjpeg-dev fontconfig fonts-dejavu-core)
+# The Windows program, cross-built: the posix flavour of mingw-w64's GCC, whose
+# libstdc++ has std::mutex and std::thread.
+windows=(cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64)
+# The tests also play the Windows program under Wine, on an Xvfb with a small window
+# manager: without one, Wine's windows take seconds to go.
 testing=(googletest libgtest-dev xvfb xdotool python3 python3-xlib desktop-file-utils
          appstream mingw-w64-tools binutils-mingw-w64-x86-64 dpkg-dev file lintian man-db
-         clang-format-16 cppcheck flake8)
+         clang-format-16 cppcheck flake8 "${windows[@]}" wine wine64 openbox)
 
-packages=("${build[@]}")
-[ "$purpose" = test ] && packages+=("${testing[@]}")
+case "$purpose" in
+    windows) packages=("${windows[@]}") ;;
+    test) packages=("${build[@]}" "${testing[@]}") ;;
+    *) packages=("${build[@]}") ;;
+esac
 
 if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
     echo "This is not a Debian system; install these packages (or their equivalents) yourself:" >&2

@@ -1,0 +1,174 @@
+#include "runtime/win32/game_window.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "runtime/win32/key_events.h"
+#include "runtime/win32/scene_painter.h"
+#include "runtime/win32/text.h"
+
+namespace runtime::win32 {
+
+namespace {
+
+constexpr const wchar_t* kClassName = L"BrellixForm";
+// The program's icon group in its resources, which is also the window's icon.
+constexpr WORD kIconResource = 1;
+// A fixed frame: a caption with the system menu and minimising, no resizing edge.
+constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+constexpr DWORD kExStyle = 0;
+
+HICON loadIcon(HINSTANCE instance, int size) {
+    return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
+                                         size, size, LR_DEFAULTCOLOR));
+}
+
+void registerClass(HINSTANCE instance, WNDPROC procedure) {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = loadIcon(instance, GetSystemMetrics(SM_CXICON));
+    windowClass.hIconSm = loadIcon(instance, GetSystemMetrics(SM_CXSMICON));
+    windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    windowClass.lpszClassName = kClassName;
+    if (RegisterClassExW(&windowClass) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+        throw std::runtime_error("the window class cannot be registered");
+    }
+}
+
+// A window manager's frame around the client area at a density.
+WindowFrame frameAt(UINT dpi) {
+    RECT r{0, 0, 0, 0};
+    AdjustWindowRectExForDpi(&r, kStyle, FALSE, kExStyle, dpi);
+    return {-r.left, r.right, -r.top, r.bottom};
+}
+
+RECT workAreaOf(const RECT& place) {
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    GetMonitorInfoW(MonitorFromRect(&place, MONITOR_DEFAULTTONEAREST), &info);
+    return info.rcWork;
+}
+
+}  // namespace
+
+GameWindow::GameWindow(const FormLayout& layout, WindowInbox& inbox)
+    : instance_(GetModuleHandleW(nullptr)),
+      clientWidth_(layout.clientWidth),
+      clientHeight_(layout.clientHeight),
+      inbox_(inbox) {
+    registerClass(instance_, &GameWindow::procedure);
+    const std::wstring caption = widen(layout.caption);
+    // The window learns its screen, and so its density, only once it exists: it is made
+    // where the system places new windows, then sized for that screen.
+    HWND created =
+        CreateWindowExW(kExStyle, kClassName, caption.c_str(), kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance_, this);
+    if (created == nullptr) {
+        throw std::runtime_error("the window cannot be opened");
+    }
+    window_.reset(created);
+    RECT place{};
+    GetWindowRect(created, &place);
+    fit(GetDpiForWindow(created), place);
+}
+
+GameWindow::~GameWindow() {
+    window_.reset();
+    UnregisterClassW(kClassName, instance_);
+}
+
+void GameWindow::show() {
+    ShowWindow(window_.get(), SW_SHOWDEFAULT);
+    UpdateWindow(window_.get());
+}
+
+void GameWindow::fit(UINT dpi, const RECT& place) {
+    const RECT work = workAreaOf(place);
+    DisplayMetrics display;
+    display.dpi = dpi;
+    display.usableArea = {work.right - work.left, work.bottom - work.top};
+    display.frame = frameAt(dpi);
+    mapping_ = TwipMapping(chooseScale(display, clientWidth_, clientHeight_));
+    client_ = mapping_.size(clientWidth_, clientHeight_);
+
+    const WindowFrame& f = display.frame;
+    const int width = client_.width + f.left + f.right;
+    const int height = client_.height + f.top + f.bottom;
+    // Kept where it was put, moved only as far as it takes to show the whole of it.
+    const int x =
+        std::max(static_cast<int>(work.left),
+                 std::min(static_cast<int>(place.left), static_cast<int>(work.right) - width));
+    const int y =
+        std::max(static_cast<int>(work.top),
+                 std::min(static_cast<int>(place.top), static_cast<int>(work.bottom) - height));
+    SetWindowPos(window_.get(), nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+LRESULT CALLBACK GameWindow::procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(window, GWLP_USERDATA,
+                          reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<GameWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (self == nullptr || self->window_.get() != window) {
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    try {
+        return self->take(message, wParam, lParam);
+    } catch (...) {
+        self->inbox_.failure = std::current_exception();
+        return 0;
+    }
+}
+
+LRESULT GameWindow::take(UINT message, WPARAM wParam, LPARAM lParam) {
+    HWND window = window_.get();
+    if (const auto key = keyEvent(message, wParam)) {
+        inbox_.events.push_back(*key);
+        // With Alt held the system's own keys (Alt+F4, Alt+Space) keep working; F10
+        // alone would open the window's menu and take the keys after it from the game.
+        const bool withAlt = (lParam & (LPARAM{1} << 29)) != 0;
+        if ((message == WM_SYSKEYDOWN || message == WM_SYSKEYUP) && withAlt) {
+            return DefWindowProcW(window, message, wParam, lParam);
+        }
+        return 0;
+    }
+    switch (message) {
+        case WM_CLOSE:
+            // The loop ends the program; while a box is open that waits until it is
+            // dismissed, and the window stays until then.
+            inbox_.events.push_back({InputEvent::Type::Close});
+            return 0;
+        case WM_PAINT:
+            paint();
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;  // painting covers the whole area
+        case WM_DPICHANGED: {
+            const RECT suggested = *reinterpret_cast<const RECT*>(lParam);
+            fit(HIWORD(wParam), suggested);
+            inbox_.rescaled = true;
+            inbox_.events.push_back({InputEvent::Type::Exposed});
+            return 0;
+        }
+        default:
+            return DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+void GameWindow::paint() {
+    PAINTSTRUCT ps{};
+    HDC dc = BeginPaint(window_.get(), &ps);
+    if (inbox_.picture != nullptr) {
+        inbox_.picture->copyTo(dc, ps.rcPaint);
+    } else {
+        FillRect(dc, &ps.rcPaint, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    }
+    EndPaint(window_.get(), &ps);
+}
+
+}  // namespace runtime::win32

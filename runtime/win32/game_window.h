@@ -1,0 +1,58 @@
+#pragma once
+#include <windows.h>
+
+#include <exception>
+#include <vector>
+
+#include "runtime/core/backend.h"
+#include "runtime/core/display_scale.h"
+#include "runtime/core/form_layout.h"
+#include "runtime/win32/handles.h"
+
+namespace runtime::win32 {
+
+class BackBuffer;
+
+// What the window procedure leaves for the loop. The procedure also runs inside a
+// message box's own loop, while a handler of the form waits for the box, so it never
+// calls into the form: it notes what came and returns.
+struct WindowInbox {
+    std::vector<InputEvent> events;
+    bool rescaled = false;       // the window moved to another density and has its new size
+    std::exception_ptr failure;  // nothing may be thrown out through DispatchMessage
+    const BackBuffer* picture = nullptr;  // what the window is painted from
+};
+
+// The form's window: captioned, black, of a fixed size, with the program's icon. Its
+// client area is the form's at the scale the core chooses for the screen it is on.
+class GameWindow {
+  public:
+    // Opens the window hidden, at the system's default place; throws
+    // std::runtime_error when it cannot be made.
+    GameWindow(const FormLayout& layout, WindowInbox& inbox);
+    ~GameWindow();
+    GameWindow(const GameWindow&) = delete;
+    GameWindow& operator=(const GameWindow&) = delete;
+
+    HWND handle() const { return window_.get(); }
+    const TwipMapping& mapping() const { return mapping_; }
+    PixelSize clientSize() const { return client_; }
+    void show();
+
+  private:
+    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT take(UINT message, WPARAM wParam, LPARAM lParam);
+    void paint();
+    // Chooses the scale for the density `dpi` and the screen under `place`, and sizes
+    // the window to it there, inside the screen's usable area.
+    void fit(UINT dpi, const RECT& place);
+
+    HINSTANCE instance_;
+    float clientWidth_, clientHeight_;  // twips
+    WindowInbox& inbox_;
+    TwipMapping mapping_;
+    PixelSize client_;
+    WindowHandle window_;
+};
+
+}  // namespace runtime::win32

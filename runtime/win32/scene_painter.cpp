@@ -1,0 +1,179 @@
+#include "runtime/win32/scene_painter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <stdexcept>
+
+#include "runtime/win32/frame_damage.h"
+#include "runtime/win32/text.h"
+
+namespace runtime::win32 {
+
+namespace {
+
+COLORREF colourRef(Colour c) {
+    return RGB(c.red, c.green, c.blue);
+}
+
+RECT toRect(const PixelRect& r) {
+    return {r.x, r.y, r.x + r.width, r.y + r.height};
+}
+
+bool overlaps(const PixelRect& a, const PixelRect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+           b.y < a.y + a.height;
+}
+
+void fill(HDC target, const RECT& area, Colour colour) {
+    // A stock brush whose colour is set per call: no brush to make and delete.
+    SetDCBrushColor(target, colourRef(colour));
+    FillRect(target, &area, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+}
+
+bool sameFace(const FontSpec& a, const FontSpec& b) {
+    return a.face == b.face && a.points == b.points && a.weight == b.weight &&
+           a.italic == b.italic && a.underline == b.underline && a.strikeout == b.strikeout &&
+           a.charset == b.charset;
+}
+
+FontHandle makeFont(const FontSpec& wanted, const TwipMapping& mapping) {
+    // Points are 1/72 inch and the scale is pixels per 96-dpi pixel; a negative height
+    // asks for the character's own height, as a point size means.
+    const double pixels = wanted.points * kReferenceDpi / 72.0 * mapping.scale();
+    const std::wstring face = widen(wanted.face);
+    FontHandle font(CreateFontW(-static_cast<int>(std::lround(pixels)), 0, 0, 0, wanted.weight,
+                                wanted.italic ? TRUE : FALSE, wanted.underline ? TRUE : FALSE,
+                                wanted.strikeout ? TRUE : FALSE, static_cast<DWORD>(wanted.charset),
+                                OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                DEFAULT_PITCH | FF_DONTCARE, face.c_str()));
+    if (!font) {
+        throw std::runtime_error("the font " + wanted.face + " cannot be made");
+    }
+    return font;
+}
+
+}  // namespace
+
+BackBuffer::BackBuffer(PixelSize size) : size_(size) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = size.width;
+    info.bmiHeader.biHeight = -size.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* pixels = nullptr;
+    // A DIB section is zeroed when made: black, the form's background, until drawn.
+    bitmap_.reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0));
+    dc_.reset(CreateCompatibleDC(nullptr));
+    if (!bitmap_ || !dc_) {
+        throw std::runtime_error("no memory for the window's picture");
+    }
+    previous_ = SelectObject(dc_.get(), bitmap_.get());
+}
+
+BackBuffer::~BackBuffer() {
+    SelectObject(dc_.get(), previous_);
+}
+
+void BackBuffer::copyTo(HDC target, const RECT& area) const {
+    BitBlt(target, area.left, area.top, area.right - area.left, area.bottom - area.top, dc_.get(),
+           area.left, area.top, SRCCOPY);
+}
+
+ScenePainter::ScenePainter(const FormLayout& layout, const PictureDecoder& decoder)
+    : background_(layout.background) {
+    pictures_.reserve(layout.pictures.size());
+    std::transform(layout.pictures.begin(), layout.pictures.end(), std::back_inserter(pictures_),
+                   [&](const PictureSpec& p) { return decoder.decode(p.bytes); });
+    for (const ControlSpec& control : layout.controls) {
+        if (control.kind == ControlKind::Label && fontFor(control.font) == nullptr) {
+            fonts_.push_back({control.font, makeFont(control.font, mapping_)});
+        }
+    }
+}
+
+ScenePainter::~ScenePainter() = default;
+
+void ScenePainter::setScale(const TwipMapping& mapping) {
+    if (mapping == mapping_) {
+        return;
+    }
+    for (ScaledFont& f : fonts_) {
+        f.font = makeFont(f.face, mapping);
+    }
+    mapping_ = mapping;
+}
+
+HFONT ScenePainter::fontFor(const FontSpec& font) const {
+    const auto found = std::find_if(fonts_.begin(), fonts_.end(),
+                                    [&](const ScaledFont& f) { return sameFace(f.face, font); });
+    return found == fonts_.end() ? nullptr : found->font.get();
+}
+
+void ScenePainter::paint(const ControlStore& scene, std::span<const PixelRect> areas,
+                         HDC target) const {
+    const std::vector<Control>& controls = scene.all();
+    for (const PixelRect& area : areas) {
+        const RECT clip = toRect(area);
+        IntersectClipRect(target, clip.left, clip.top, clip.right, clip.bottom);
+        fill(target, clip, background_);
+        for (const Control& c : controls) {
+            if (!c.visible || c.kind == ControlKind::Timer) {
+                continue;
+            }
+            const PixelRect box = pixelBox(c, mapping_);
+            if (overlaps(box, area)) {
+                paintControl(c, box, target);
+            }
+        }
+        SelectClipRgn(target, nullptr);
+    }
+}
+
+void ScenePainter::paintControl(const Control& control, const PixelRect& box, HDC target) const {
+    switch (control.kind) {
+        case ControlKind::Image: {
+            const int id = control.picture.id;
+            if (id < 0 || static_cast<std::size_t>(id) >= pictures_.size()) {
+                break;
+            }
+            const DecodedPicture& picture = pictures_[static_cast<std::size_t>(id)];
+            if (box.width == picture.width && box.height == picture.height) {
+                BitBlt(target, box.x, box.y, box.width, box.height, picture.dc.get(), 0, 0,
+                       SRCCOPY);
+            } else {
+                // Other scales filter the picture rather than repeat or drop its pixels.
+                SetStretchBltMode(target, HALFTONE);
+                SetBrushOrgEx(target, 0, 0, nullptr);
+                StretchBlt(target, box.x, box.y, box.width, box.height, picture.dc.get(), 0, 0,
+                           picture.width, picture.height, SRCCOPY);
+            }
+            break;
+        }
+        case ControlKind::Shape: {
+            const RECT r = toRect(box);
+            fill(target, r, control.fill);
+            SetDCBrushColor(target, colourRef(control.border));
+            FrameRect(target, &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+            break;
+        }
+        case ControlKind::Label: {
+            RECT r = toRect(box);
+            const std::wstring caption = widen(control.caption);
+            const HGDIOBJ previous = SelectObject(target, fontFor(control.font));
+            SetBkMode(target, TRANSPARENT);
+            SetTextColor(target, colourRef(control.foreground));
+            // Left-aligned from the top, wrapped at the label's width and clipped to it.
+            DrawTextW(target, caption.c_str(), static_cast<int>(caption.size()), &r,
+                      DT_LEFT | DT_TOP | DT_WORDBREAK | DT_NOPREFIX);
+            SelectObject(target, previous);
+            break;
+        }
+        case ControlKind::Timer:  // a timer has nothing to show
+            break;
+    }
+}
+
+}  // namespace runtime::win32

@@ -1,0 +1,67 @@
+#pragma once
+#include <windows.h>
+
+#include <span>
+#include <vector>
+
+#include "runtime/core/controls.h"
+#include "runtime/core/display_scale.h"
+#include "runtime/core/form_layout.h"
+#include "runtime/win32/handles.h"
+#include "runtime/win32/wic_pictures.h"
+
+namespace runtime::win32 {
+
+// The window's picture kept in memory: a DIB section the size of the client area,
+// drawn by GDI, from which the window is painted whenever Windows asks, also while a
+// message box has the game's loop standing still.
+class BackBuffer {
+  public:
+    explicit BackBuffer(PixelSize size);
+    ~BackBuffer();
+    BackBuffer(const BackBuffer&) = delete;
+    BackBuffer& operator=(const BackBuffer&) = delete;
+
+    HDC dc() const { return dc_.get(); }
+    PixelSize size() const { return size_; }
+    // Copies the part `area` of the buffer to the same place in `target`.
+    void copyTo(HDC target, const RECT& area) const;
+
+  private:
+    PixelSize size_;
+    MemoryDc dc_;
+    BitmapHandle bitmap_;
+    HGDIOBJ previous_ = nullptr;
+};
+
+// Draws the form's scene into a back buffer at one scale: the background, then every
+// visible control in the store's order, each over those before it.
+class ScenePainter {
+  public:
+    // Decodes the form's pictures; throws std::runtime_error when one cannot be.
+    ScenePainter(const FormLayout& layout, const PictureDecoder& decoder);
+    ~ScenePainter();
+    ScenePainter(const ScenePainter&) = delete;
+    ScenePainter& operator=(const ScenePainter&) = delete;
+
+    // Labels' fonts are made for a scale: 18 points at 1 are 24 pixels.
+    void setScale(const TwipMapping& mapping);
+
+    // Redraws the scene within `areas` of `target`, leaving the rest as it was.
+    void paint(const ControlStore& scene, std::span<const PixelRect> areas, HDC target) const;
+
+  private:
+    void paintControl(const Control& control, const PixelRect& box, HDC target) const;
+    HFONT fontFor(const FontSpec& font) const;
+
+    Colour background_;
+    std::vector<DecodedPicture> pictures_;  // by picture id
+    TwipMapping mapping_;
+    struct ScaledFont {
+        FontSpec face;
+        FontHandle font;
+    };
+    std::vector<ScaledFont> fonts_;  // one for each font the form's labels use
+};
+
+}  // namespace runtime::win32

@@ -1,0 +1,16 @@
+# Configures and builds the Windows program as `make windows` does, into BINARY_DIR.
+# Usage: cmake -DSOURCE_DIR=<repository> -DBINARY_DIR=<build> -P cross_build.cmake
+foreach(step configure build)
+    if(step STREQUAL configure)
+        set(command ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${BINARY_DIR}
+            -DCMAKE_TOOLCHAIN_FILE=${SOURCE_DIR}/cmake/mingw-w64-x86_64.cmake
+            -DCMAKE_BUILD_TYPE=Release -DBRELLIX_TESTS=OFF)
+    else()
+        # A few jobs: the machine runs the other tests meanwhile.
+        set(command ${CMAKE_COMMAND} --build ${BINARY_DIR} -j 4)
+    endif()
+    execute_process(COMMAND ${command} RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "the Windows build failed at its ${step} step (${status})")
+    endif()
+endforeach()

@@ -1,0 +1,154 @@
+"""zarnok.exe under Wine as a player meets it: the window "Brellix" with its client area
+at 96 dpi, the start scene, the arrow and fire keys, and a close that ends it at once."""
+
+import math
+import time
+import unittest
+from contextlib import ExitStack
+
+import wine_harness  # first: it makes the window tests' modules reachable
+import harness  # noqa: E402
+import zarnok_scene as scene  # noqa: E402
+
+# round((4920 + 750 / 2) / 15): a bullet leaves the ship's centre line.
+SHIP_CENTRE_TWIPS = 4920 + 375
+SHIP_START_TWIPS = (4920, 8640)
+
+
+def drawn(shot):
+    return scene.ship_drawn(shot) and scene.score_pixels(shot)
+
+
+class Playing(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.game = wine_harness.start_game(cls)
+        cls.start = cls.game.wait_scene(drawn, what="the ship and the score drawn")
+        cls.start.save("wine_start_scene")
+
+    def test_1_the_window(self):
+        window = self.game.window
+        self.assertEqual(harness.window_title(self.game.x, window), harness.CAPTION)
+        geometry = window.get_geometry()
+        # Wine's window is the client area; the frame around it is openbox's.
+        self.assertEqual((geometry.width, geometry.height),
+                         (harness.CLIENT_WIDTH, harness.CLIENT_HEIGHT))
+
+    def test_2_the_start_scene(self):
+        # The formation may have made its first step before the first screenshot.
+        steps = scene.formation_steps(self.start, 0)
+        self.assertIn(steps, (0, 1), "the formation is not in its start places")
+        for k in range(scene.ENEMIES):
+            with self.subTest(enemy=k):
+                self.assertEqual(scene.enemy_problems(self.start, k, steps), [])
+        self.assertEqual(scene.ship_problems(self.start), [])
+        self.assertIsNone(scene.white_outside_score(self.start), "a bullet before any key")
+        # "0", from the score box's top-left, one digit wide.
+        pixels = scene.score_pixels(self.start)
+        self.assertGreater(len(pixels), 20)
+        xs = [x for x, _ in pixels]
+        ys = [y for _, y in pixels]
+        self.assertLess(min(xs) - scene.SCORE_BOX[0], 6)
+        self.assertLess(max(xs) - min(xs), 20)
+        self.assertLess(min(ys) - scene.SCORE_BOX[1], 12)
+        # Nothing between the formation and the ship.
+        self.assertIsNone(self.start.bounds(0, 240, self.start.width, 570, harness.is_lit))
+
+    def test_3_the_right_arrow_and_the_fire_key(self):
+        self.game.focus()
+        self.game.key_down("Right")
+        try:
+            self.game.wait_scene(lambda s: (scene.ship_steps(s) or 0) >= 2, timeout=10,
+                                 what="the ship two steps right")
+        finally:
+            self.game.key_up("Right")
+        # Released, it stops where it is.
+        time.sleep(0.3)
+        stopped = scene.ship_steps(self.game.screenshot())
+        self.assertIsNotNone(stopped)
+        self.assertGreaterEqual(stopped, 2)
+        time.sleep(0.5)
+        shot = self.game.screenshot()
+        self.assertEqual(scene.ship_steps(shot), stopped, "the ship moved on after the key-up")
+        self.assertEqual(scene.ship_problems(shot, scene.ship_place(stopped)), [])
+        # Only what changed is redrawn: where the ship stood is black again.
+        left = scene.ship_place(stopped)[0]
+        x, y = scene.SHIP_START
+        self.assertEqual(shot.count(x, y, left, y + scene.BALL, harness.is_lit), 0)
+
+        self.game.tap("space")
+
+        def flying(s):
+            found = scene.bullets(s)
+            return (s, found) if found else None
+        shot, found = harness.poll(lambda: flying(self.game.screenshot()), 10, interval=0,
+                                   what="a bullet")
+        shot.save("wine_bullet")
+        self.assertEqual(len(found), 1, found)
+        x, y = found[0]
+        self.assertEqual(x, round((SHIP_CENTRE_TWIPS + scene.SHIP_STEP * stopped) / 15))
+        self.assertLessEqual(y, scene.SHIP_START[1])
+        self.assertEqual(scene.white_outside_score(shot), (x, y) + (x + 4, y + 11))
+
+
+class Scales(unittest.TestCase):
+    """The window at the scale the screen's density gives, snapped to quarters, and
+    lowered in quarters where the window with its caption would not fit the screen;
+    the field drawn at that scale, every edge rounded."""
+
+    CASES = [
+        # screen, dpi, scale
+        ((1600, 1200), 144, 1.5),
+        ((1600, 1200), 192, 1.75),  # 2 would be 1264 high, taller than the screen
+        ((1024, 600), 96, 0.75),  # 1 would be 632 high, with the caption more than 600
+    ]
+
+    def test_each_screen(self):
+        for screen, dpi, scale in self.CASES:
+            with self.subTest(screen=screen, dpi=dpi), ExitStack() as stack:
+                game = wine_harness.enter_game(stack, screen, dpi)
+                shot = game.wait_scene(lambda s: s.bounds(0, 0, s.width, s.height,
+                                                          harness.is_green),
+                                       what="the ship drawn")
+                shot.save("wine_%d_dpi_%dx%d" % ((dpi,) + screen))
+                self.check_scene(game, shot, screen, scale)
+
+    def check_scene(self, game, shot, screen, scale):
+        def edge(twips):
+            return math.floor(twips * scale / 15 + 0.5)
+
+        geometry = game.window.get_geometry()
+        self.assertEqual((geometry.width, geometry.height), (edge(10575), edge(9480)))
+        origin = game.window.translate_coords(game.x.screen().root, 0, 0)
+        self.assertLessEqual(-origin.x + geometry.width, screen[0])
+        self.assertLessEqual(-origin.y + geometry.height, screen[1])
+
+        # Each ball lies within its square at that scale and fills most of it.
+        balls = [("ship", SHIP_START_TWIPS, harness.is_green)] + [
+            ("enemy %d" % k, (120 + 960 * k, 120), harness.is_grey) for k in (0, 5, 10)]
+        for name, (left, top), test in balls:
+            box = (edge(left), edge(top), edge(left + 750), edge(top + 750))
+            found = shot.bounds(box[0] - 4, box[1] - 4, box[2] + 4, box[3] + 4, test)
+            self.assertIsNotNone(found, name)
+            self.assertTrue(box[0] <= found[0] and box[1] <= found[1] and
+                            found[2] <= box[2] and found[3] <= box[3],
+                            "%s: %s outside %s" % (name, found, box))
+            self.assertGreater(found[2] - found[0], (box[2] - box[0]) * 0.6, name)
+        score = (edge(120), edge(8760), edge(120 + 1215), edge(8760 + 495))
+        self.assertIsNotNone(shot.bounds(*score, harness.is_white), "no score")
+
+
+class Closing(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.game = wine_harness.start_game(cls)
+        cls.game.wait_scene(drawn, what="the ship and the score drawn")
+
+    def test_closing_the_window_ends_the_program_with_status_0(self):
+        status, seconds = self.game.close_and_time_exit()
+        print("ended %.2f s after the close" % seconds)
+        self.assertEqual(status, 0)
+
+
+if __name__ == "__main__":
+    wine_harness.run_tests()

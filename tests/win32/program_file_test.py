@@ -1,0 +1,79 @@
+"""The built zarnok.exe read as Windows reads it: a 64-bit windowed program, hardened,
+that imports only DLLs every Windows has, and that carries in its own resources the
+icon and the U.S. English version record of the resource script (the same checks as
+for the compiled script alone), and a manifest making it aware of each screen's density.
+
+Usage: program_file_test.py path/to/zarnok.exe (ctest passes it, with the environment
+the packaging tests read)."""
+
+import os
+import sys
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(HERE), "packaging"))
+
+import pe_file  # noqa: E402
+import resource_file as res  # noqa: E402
+import windows_resources_test as script_checks  # noqa: E402
+
+PROGRAM = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else ""
+
+# What Windows itself carries; anything else (libstdc++-6.dll, libgcc_s_seh-1.dll,
+# libwinpthread-1.dll, libssp-0.dll) would have to be shipped beside the program.
+SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "advapi32.dll", "msvcrt.dll",
+               "ole32.dll", "winmm.dll"}
+
+
+class ProgramFile(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.program = pe_file.read(PROGRAM)
+
+    def test_a_64_bit_windowed_program(self):
+        self.assertEqual(self.program.machine, pe_file.IMAGE_FILE_MACHINE_AMD64)
+        # The GUI subsystem: Windows opens no console for it.
+        self.assertEqual(self.program.subsystem, pe_file.IMAGE_SUBSYSTEM_WINDOWS_GUI)
+
+    def test_hardened_as_far_as_the_format_goes(self):
+        flags = self.program.dll_characteristics
+        for name, bit in (("DYNAMIC_BASE", pe_file.IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE),
+                          ("NX_COMPAT", pe_file.IMAGE_DLLCHARACTERISTICS_NX_COMPAT),
+                          ("HIGH_ENTROPY_VA", pe_file.IMAGE_DLLCHARACTERISTICS_HIGH_ENTROPY_VA)):
+            with self.subTest(flag=name):
+                self.assertTrue(flags & bit, "%s is not set" % name)
+        # A base that may move needs the relocations to move it by.
+        self.assertTrue(self.program.has_relocations())
+
+    def test_imports_only_dlls_that_windows_has(self):
+        imported = {name.lower() for name in self.program.imported_dlls()}
+        self.assertIn("kernel32.dll", imported)
+        self.assertEqual(imported - SYSTEM_DLLS, set())
+
+    def test_manifest_asks_for_each_screens_density(self):
+        manifests = [r for r in self.program.resources() if r.type == pe_file.RT_MANIFEST]
+        self.assertEqual([m.name for m in manifests], [1])
+        text = manifests[0].data.decode("utf-8")
+        self.assertIn(">PerMonitorV2", text)
+        self.assertIn(">true/pm<", text)
+
+
+class ProgramResources(script_checks.WindowsResources):
+    """The resource script's checks, on the resources linked into the program."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.resources = pe_file.read(PROGRAM).resources()
+
+    def test_the_first_icon_is_the_32_by_32_24_bit_picture(self):
+        groups = sorted((r for r in self.resources if r.type == res.RT_GROUP_ICON),
+                        key=lambda r: (isinstance(r.name, str), r.name))
+        self.assertTrue(groups, "no icon")
+        entries = res.read_icon_group(groups[0].data)
+        self.assertEqual([(e.width, e.height, e.bit_count) for e in entries], [(32, 32, 24)])
+
+
+if __name__ == "__main__":
+    if not PROGRAM:
+        sys.exit("usage: %s path/to/zarnok.exe" % sys.argv[0])
+    unittest.main(verbosity=2)
