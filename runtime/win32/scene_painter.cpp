@@ -33,8 +33,7 @@ void fill(HDC target, const RECT& area, Colour colour) {
 
 bool sameFace(const FontSpec& a, const FontSpec& b) {
     return a.face == b.face && a.points == b.points && a.weight == b.weight &&
-           a.italic == b.italic && a.underline == b.underline && a.strikeout == b.strikeout &&
-           a.charset == b.charset;
+           a.italic == b.italic && a.underline == b.underline && a.strikeout == b.strikeout;
 }
 
 FontHandle makeFont(const FontSpec& wanted, const TwipMapping& mapping) {
@@ -44,9 +43,9 @@ FontHandle makeFont(const FontSpec& wanted, const TwipMapping& mapping) {
     const std::wstring face = widen(wanted.face);
     FontHandle font(CreateFontW(-static_cast<int>(std::lround(pixels)), 0, 0, 0, wanted.weight,
                                 wanted.italic ? TRUE : FALSE, wanted.underline ? TRUE : FALSE,
-                                wanted.strikeout ? TRUE : FALSE, static_cast<DWORD>(wanted.charset),
-                                OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                DEFAULT_PITCH | FF_DONTCARE, face.c_str()));
+                                wanted.strikeout ? TRUE : FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                                CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                                face.c_str()));
     if (!font) {
         throw std::runtime_error("the font " + wanted.face + " cannot be made");
     }
