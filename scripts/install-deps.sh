@@ -5,9 +5,9 @@ set -euo pipefail
 
 purpose=${1:-run}
 build=(g++ cmake make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
-       libfontconfig-dev libjpeg-dev fontconfig fonts-dejavu-core)
+       libfontconfig-dev libjpeg-dev libx11-dev libwayland-dev fontconfig fonts-dejavu-core)
 testing=(googletest libgtest-dev xvfb xdotool python3 python3-xlib desktop-file-utils
-         appstream mingw-w64-tools binutils-mingw-w64-x86-64 dpkg-dev file)
+         appstream mingw-w64-tools binutils-mingw-w64-x86-64 dpkg-dev file weston)
 
 packages=("${build[@]}")
 [ "$purpose" = test ] && packages+=("${testing[@]}")

@@ -1,7 +1,6 @@
 #include "runtime/sdl/scene_painter.h"
 
 #include <algorithm>
-#include <cmath>
 #include <iterator>
 
 #include "runtime/sdl/picture_decoding.h"
@@ -10,8 +9,25 @@ namespace runtime::sdl {
 
 namespace {
 
-int toPixels(float twips) {
-    return static_cast<int>(std::lround(twips / kTwipsPerPixel));
+// The drawing of a picture to show at `scale`: the one made for it, else the nearest
+// larger one, filtered down as it is drawn rather than blown up blocky.
+SdlPtr<SDL_Texture> pictureFor(SDL_Renderer* renderer, const PictureSpec& picture, double scale) {
+    std::vector<int> madeAt{1};
+    for (const LargerPicture& larger : picture.larger) {
+        madeAt.push_back(larger.scale);
+    }
+    const int chosen = pictureScaleFor(scale, madeAt);
+    std::span<const unsigned char> bytes = picture.bytes;
+    for (const LargerPicture& larger : picture.larger) {
+        if (larger.scale == chosen) {
+            bytes = larger.bytes;
+        }
+    }
+    SdlPtr<SDL_Texture> texture = decodePicture(renderer, bytes);
+    if (chosen != scale) {
+        SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
+    }
+    return texture;
 }
 
 void setColour(SDL_Renderer* renderer, Colour c) {
@@ -20,15 +36,19 @@ void setColour(SDL_Renderer* renderer, Colour c) {
 
 }  // namespace
 
-SDL_Rect pixelBox(const Control& control) {
-    return {toPixels(control.left), toPixels(control.top), toPixels(control.width),
-            toPixels(control.height)};
+SDL_Rect pixelBox(const Control& control, const TwipMapping& mapping) {
+    const PixelRect r = mapping.rect(control.left, control.top, control.width, control.height);
+    return {r.x, r.y, r.width, r.height};
 }
 
-ScenePainter::ScenePainter(SDL_Renderer* renderer, const FormLayout& layout)
-    : renderer_(renderer), background_(layout.background), labels_(renderer, layout) {
+ScenePainter::ScenePainter(SDL_Renderer* renderer, const FormLayout& layout,
+                           const TwipMapping& mapping)
+    : renderer_(renderer),
+      mapping_(mapping),
+      background_(layout.background),
+      labels_(renderer, layout, mapping.dpi()) {
     std::transform(layout.pictures.begin(), layout.pictures.end(), std::back_inserter(pictures_),
-                   [&](const PictureSpec& p) { return decodePicture(renderer, p.bytes); });
+                   [&](const PictureSpec& p) { return pictureFor(renderer, p, mapping.scale()); });
 }
 
 void ScenePainter::paint(const ControlStore& scene) {
@@ -51,7 +71,7 @@ void ScenePainter::paint(const ControlStore& scene, std::span<const SDL_Rect> ar
         SDL_RenderFillRect(renderer_, &area);
         for (std::size_t slot = 0; slot < controls.size(); ++slot) {
             const Control& c = controls[slot];
-            const SDL_Rect box = pixelBox(c);
+            const SDL_Rect box = pixelBox(c, mapping_);
             if (c.visible && c.kind != ControlKind::Timer && SDL_HasIntersection(&box, &area)) {
                 paintControl(slot, c);
             }
@@ -61,7 +81,7 @@ void ScenePainter::paint(const ControlStore& scene, std::span<const SDL_Rect> ar
 }
 
 void ScenePainter::paintControl(std::size_t slot, const Control& control) {
-    const SDL_Rect box = pixelBox(control);
+    const SDL_Rect box = pixelBox(control, mapping_);
     switch (control.kind) {
         case ControlKind::Image: {
             const int id = control.picture.id;
