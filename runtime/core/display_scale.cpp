@@ -69,10 +69,10 @@ double chooseScale(const DisplayMetrics& display, float clientWidth, float clien
 }
 
 int pictureScaleFor(double scale, std::span<const int> madeAt) {
-    for (const int made : madeAt) {
-        if (made >= scale) {
-            return made;
-        }
+    const auto made =
+        std::find_if(madeAt.begin(), madeAt.end(), [scale](int m) { return m >= scale; });
+    if (made != madeAt.end()) {
+        return *made;
     }
     return madeAt.empty() ? 1 : madeAt.back();
 }

@@ -1,34 +1,8 @@
 #include "runtime/sdl/scene_painter.h"
 
-#include <algorithm>
-#include <iterator>
-
-#include "runtime/sdl/picture_decoding.h"
-
 namespace runtime::sdl {
 
 namespace {
-
-// The drawing of a picture to show at `scale`: the one made for it, else the nearest
-// larger one, filtered down as it is drawn rather than blown up blocky.
-SdlPtr<SDL_Texture> pictureFor(SDL_Renderer* renderer, const PictureSpec& picture, double scale) {
-    std::vector<int> madeAt{1};
-    for (const LargerPicture& larger : picture.larger) {
-        madeAt.push_back(larger.scale);
-    }
-    const int chosen = pictureScaleFor(scale, madeAt);
-    std::span<const unsigned char> bytes = picture.bytes;
-    for (const LargerPicture& larger : picture.larger) {
-        if (larger.scale == chosen) {
-            bytes = larger.bytes;
-        }
-    }
-    SdlPtr<SDL_Texture> texture = decodePicture(renderer, bytes);
-    if (chosen != scale) {
-        SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
-    }
-    return texture;
-}
 
 void setColour(SDL_Renderer* renderer, Colour c) {
     SDL_SetRenderDrawColor(renderer, c.red, c.green, c.blue, SDL_ALPHA_OPAQUE);
@@ -46,10 +20,8 @@ ScenePainter::ScenePainter(SDL_Renderer* renderer, const FormLayout& layout,
     : renderer_(renderer),
       mapping_(mapping),
       background_(layout.background),
-      labels_(renderer, layout, mapping.dpi()) {
-    std::transform(layout.pictures.begin(), layout.pictures.end(), std::back_inserter(pictures_),
-                   [&](const PictureSpec& p) { return pictureFor(renderer, p, mapping.scale()); });
-}
+      pictures_(renderer, layout.pictures, mapping.scale()),
+      labels_(renderer, layout, mapping.dpi()) {}
 
 void ScenePainter::paint(const ControlStore& scene) {
     setColour(renderer_, background_);
@@ -84,10 +56,9 @@ void ScenePainter::paintControl(std::size_t slot, const Control& control) {
     const SDL_Rect box = pixelBox(control, mapping_);
     switch (control.kind) {
         case ControlKind::Image: {
-            const int id = control.picture.id;
-            if (id >= 0 && static_cast<std::size_t>(id) < pictures_.size()) {
-                SDL_RenderCopy(renderer_, pictures_[static_cast<std::size_t>(id)].get(), nullptr,
-                               &box);
+            SDL_Texture* picture = pictures_.texture(control.picture.id, box.w, box.h);
+            if (picture != nullptr) {
+                SDL_RenderCopy(renderer_, picture, nullptr, &box);
             }
             break;
         }

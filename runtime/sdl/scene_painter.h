@@ -8,6 +8,7 @@
 #include "runtime/core/display_scale.h"
 #include "runtime/core/form_layout.h"
 #include "runtime/sdl/label_text.h"
+#include "runtime/sdl/scaled_pictures.h"
 #include "runtime/sdl/sdl_handles.h"
 
 namespace runtime::sdl {
@@ -38,7 +39,7 @@ class ScenePainter {
     SDL_Renderer* renderer_;
     TwipMapping mapping_;
     Colour background_;
-    std::vector<SdlPtr<SDL_Texture>> pictures_;  // by picture id
+    ScaledPictures pictures_;
     LabelText labels_;
 };
 
