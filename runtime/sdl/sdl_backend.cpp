@@ -178,9 +178,11 @@ struct SdlBackend::Impl {
         return openRenderer(window.get());
     }
 
-    // The scale the window is drawn at now, which the message box's text is to follow
-    // too; the label's font is 18 points at `scaleMapping().dpi()`.
+    // The scale the window is drawn at now, which the message box is to follow too.
     const TwipMapping& scaleMapping() const { return scale.mapping(); }
+    // A font of `points` in device pixels at that scale: the score's 18 points are 24
+    // pixels at 96 dpi, 48 at 192.
+    double fontPixels(int points) const { return points * scale.mapping().dpi() / 72; }
 
     // Follows the window to the screen it stands on now: at another scale (another
     // density, a frame that no longer fits) it is resized and drawn whole again, with
