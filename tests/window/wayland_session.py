@@ -68,10 +68,13 @@ def load_png(path):
 
 class Weston:
     """weston on an X server, with a runtime directory of its own (CI runs as root,
-    with none) and a keyboard: its X11 back end has a seat, its headless one has not."""
+    with none) and a keyboard: its X11 back end has a seat, its headless one has not.
+    Each output is an X window of its own, of `OUTPUT` points at its scale, laid out
+    left to right in weston as on the X server."""
 
-    def __init__(self, server):
+    def __init__(self, server, scales=(SCALE,)):
         self.server = server
+        self.scales = scales
         self.runtime_dir = None
         self.process = None
         self.log = None
@@ -79,22 +82,25 @@ class Weston:
     def __enter__(self):
         self.runtime_dir = tempfile.mkdtemp(prefix="brellix-wayland-")
         os.chmod(self.runtime_dir, 0o700)
+        config = os.path.join(self.runtime_dir, "weston.ini")
+        with open(config, "w") as f:
+            for k, scale in enumerate(self.scales):
+                f.write("[output]\nname=screen%d\nscale=%d\n\n" % (k, scale))
         self.log = open(os.path.join(self.runtime_dir, "weston.log"), "w+b")
         env = dict(os.environ, DISPLAY=self.server.name, XDG_RUNTIME_DIR=self.runtime_dir)
         env.pop("WAYLAND_DISPLAY", None)
         self.process = subprocess.Popen(
-            ["weston", "--backend=x11-backend.so", "--scale=%d" % SCALE,
+            ["weston", "--backend=x11-backend.so", "--output-count=%d" % len(self.scales),
              "--width=%d" % OUTPUT[0], "--height=%d" % OUTPUT[1], "--socket=" + SOCKET,
-             "--no-config", "--idle-time=0", "--debug"],
+             "--config=" + config, "--idle-time=0", "--debug"],
             env=env, stdout=self.log, stderr=subprocess.STDOUT, start_new_session=True)
         try:
             harness.poll(lambda: os.path.exists(os.path.join(self.runtime_dir, SOCKET)) and
-                         self.output_window(), harness.WINDOW_TIMEOUT, what="weston's output")
+                         all(self.output_window(k) for k in range(len(self.scales))),
+                         harness.WINDOW_TIMEOUT, what="weston's outputs")
+            self.lay_out_outputs()
             # weston's pointer, drawn in its screenshots, out of the way in a corner.
-            subprocess.run(["xdotool", "mousemove", str(OUTPUT[0] * SCALE - 1),
-                            str(OUTPUT[1] * SCALE - 1)],
-                           env=dict(os.environ, DISPLAY=self.server.name), check=True,
-                           timeout=harness.EXIT_TIMEOUT)
+            self.xdotool("mousemove", str(self.width() - 1), str(OUTPUT[1] * self.scales[-1] - 1))
         except BaseException:
             self.__exit__()
             raise
@@ -112,26 +118,39 @@ class Weston:
             self.log.close()
         shutil.rmtree(self.runtime_dir, ignore_errors=True)
 
+    def width(self):
+        """The outputs side by side, in X pixels."""
+        return sum(OUTPUT[0] * scale for scale in self.scales)
+
+    def left_of(self, k):
+        return sum(OUTPUT[0] * scale for scale in self.scales[:k])
+
+    def xdotool(self, *args):
+        subprocess.run(["xdotool", *args], env=dict(os.environ, DISPLAY=self.server.name),
+                       check=True, timeout=harness.EXIT_TIMEOUT)
+
+    def lay_out_outputs(self):
+        for k in range(len(self.scales)):
+            self.xdotool("windowmove", str(self.output_window(k)), str(self.left_of(k)), "0")
+
     def client_env(self):
         return {"XDG_RUNTIME_DIR": self.runtime_dir, "WAYLAND_DISPLAY": SOCKET,
                 "SDL_VIDEODRIVER": "wayland"}
 
-    def output_window(self):
-        """weston's X window, which shows its output and takes its keyboard."""
+    def output_window(self, k=0):
+        """The X window of weston's output k, which shows it and takes its keyboard."""
         x = self.server.connect()
         try:
             for w in x.screen().root.query_tree().children:
-                geometry = w.get_geometry()
                 if w.get_attributes().map_state == X.IsViewable and \
-                        (geometry.width, geometry.height) == (OUTPUT[0] * SCALE,
-                                                              OUTPUT[1] * SCALE):
+                        harness.window_title(x, w).endswith("screen%d" % k):
                     return w.id
         finally:
             x.close()
         return None
 
     def screenshot(self):
-        """What weston composes on its output, in its pixels."""
+        """What weston composes on its outputs, each in its own pixels, side by side."""
         for old in glob.glob(os.path.join(self.runtime_dir, "wayland-screenshot*.png")):
             os.remove(old)
         env = dict(os.environ, **self.client_env())
@@ -143,12 +162,13 @@ class Weston:
         return load_png(taken[0])
 
 
-def black_run(shot, y):
-    """The longest run of black pixels in row y: (start, length)."""
+def black_run(shot, y, x0=0, x1=None):
+    """The longest run of black pixels in row y (within [x0, x1)): (start, length)."""
+    x1 = shot.width if x1 is None else x1
     best = (0, 0)
     start = None
-    for x in range(shot.width + 1):
-        black = x < shot.width and is_black(shot.pixel(x, y), tolerance=2)
+    for x in range(x0, x1 + 1):
+        black = x < x1 and is_black(shot.pixel(x, y), tolerance=2)
         if black and start is None:
             start = x
         elif not black and start is not None:
@@ -158,15 +178,17 @@ def black_run(shot, y):
     return best
 
 
-def window_box(shot):
-    """The game's window in a screenshot of the output, (x, y, width, height): the
-    black field on weston's lighter desktop, measured along an empty row of the
-    field (between the formation and the ship) and its empty left margin."""
-    ship = shot.bounds(0, 0, shot.width, shot.height, is_green)
+def window_box(shot, x0=0, x1=None):
+    """The game's window in a screenshot of the outputs (within [x0, x1)), as
+    (x, y, width, height): the black field on weston's lighter desktop, measured along
+    an empty row of the field (between the formation and the ship) and its empty left
+    margin."""
+    x1 = shot.width if x1 is None else x1
+    ship = shot.bounds(x0, 0, x1, shot.height, is_green)
     if ship is None:
         return None
-    row = ship[1] - 200
-    x0, width = black_run(shot, row)
+    row = ship[1] - (ship[3] - ship[1]) * 4
+    x0, width = black_run(shot, row, x0, x1)
     column = x0 + 4
     y0 = row
     while y0 > 0 and is_black(shot.pixel(column, y0 - 1), tolerance=2):
@@ -267,6 +289,83 @@ class WaylandSession(unittest.TestCase):
         self.assertEqual((x1 - x0, y1 - y0), BULLET)
         # On the ship's centre line.
         self.assertAlmostEqual(x0 - self.box[0], place[0] + 50, delta=1)
+
+
+class MovingToADenserOutput(unittest.TestCase):
+    """Two outputs side by side, of scales 1 and 2. The window opens on the first, at
+    the layout's own pixels; dragged onto the second (weston moves a window dragged
+    with the Super key held), it is drawn again in the second's pixels, crisp."""
+
+    SCALES = (1, 2)
+
+    @classmethod
+    def setUpClass(cls):
+        stack = ExitStack()
+        cls.addClassCleanup(stack.close)
+        cls.server = stack.enter_context(
+            harness.XServer(width=OUTPUT[0] * sum(cls.SCALES), height=OUTPUT[1] * 2))
+        cls.weston = stack.enter_context(Weston(cls.server, cls.SCALES))
+        # A new window opens on the output under the pointer.
+        cls.weston.xdotool("mousemove", "2", str(OUTPUT[1] - 2))
+        cls.game = stack.enter_context(harness.Game(cls.server, cls.weston.client_env()))
+        cls.first = cls.wait_window_on(0, (705, 632))
+        cls.first.save("wayland_output_1x")
+
+    @classmethod
+    def wait_window_on(cls, k, size):
+        """The first screenshot with the game's window on output k at `size` pixels."""
+        x0 = cls.weston.left_of(k)
+        x1 = x0 + OUTPUT[0] * cls.SCALES[k]
+
+        last = []
+
+        def shown():
+            if cls.game.process.poll() is not None:
+                raise AssertionError("the game ended: %s" % cls.game.wait_exit(1))
+            last[:] = [cls.weston.screenshot()]
+            box = window_box(last[0], x0, x1)
+            return last[0] if box and box[2:] == size else None
+        try:
+            return harness.poll(shown, harness.WINDOW_TIMEOUT, interval=0.3,
+                                what="the window on output %d at %r" % (k, size))
+        except AssertionError:
+            if last:
+                last[0].save("wayland_output_%d_last" % k)
+            raise
+
+    def drag(self, start, end, steps=12):
+        """Drags the window under the pointer with the Super key held, as weston moves
+        windows, from `start` to `end` in X server pixels."""
+        self.weston.xdotool("mousemove", str(start[0]), str(start[1]))
+        self.weston.xdotool("keydown", "super")
+        self.weston.xdotool("mousedown", "1")
+        for k in range(1, steps + 1):
+            self.weston.xdotool("mousemove", str(start[0] + (end[0] - start[0]) * k // steps),
+                                str(start[1] + (end[1] - start[1]) * k // steps))
+            time.sleep(0.05)
+        self.weston.xdotool("mouseup", "1")
+        self.weston.xdotool("keyup", "super")
+
+    def test_it_opens_at_1x_and_is_drawn_at_2x_once_dragged_onto_the_dense_output(self):
+        box = window_box(self.first, 0, OUTPUT[0])
+        self.assertEqual(box[2:], (705, 632))
+        self.assertEqual(pictures.mismatches(
+            self.first, (box[0] + 328, box[1] + 576), "green_ball.jpg"), 0)
+        # The outputs' X windows stand side by side on the X server as in the
+        # screenshot, so that a screenshot's pixel is a place to point at. The first
+        # drag, on the first output, takes the window to its right edge; a drag on
+        # the second output (two pixels a point there) takes it the rest of the way.
+        start = (box[0] + 300, box[1] + 300)
+        self.drag(start, (OUTPUT[0] - 4, start[1]))
+        left = box[0] + OUTPUT[0] - 4 - start[0]  # in points
+        y = 2 * start[1]
+        self.drag((OUTPUT[0] + 60, y), (OUTPUT[0] + 60 + 2 * (OUTPUT[0] - left + 16), y))
+        self.weston.xdotool("mousemove", str(self.weston.width() - 1), str(OUTPUT[1] * 2 - 1))
+        moved = self.wait_window_on(1, CLIENT)
+        moved.save("wayland_output_2x")
+        box = window_box(moved, OUTPUT[0], self.weston.width())
+        self.assertEqual(pictures.mismatches(
+            moved, (box[0] + SHIP[0], box[1] + SHIP[1]), "green_ball_2x.jpg"), 0)
 
 
 if __name__ == "__main__":
