@@ -99,6 +99,7 @@ class Weston:
                          all(self.output_window(k) for k in range(len(self.scales))),
                          harness.WINDOW_TIMEOUT, what="weston's outputs")
             self.lay_out_outputs()
+            self.focus_keyboard()
             # weston's pointer, drawn in its screenshots, out of the way in a corner.
             self.xdotool("mousemove", str(self.width() - 1), str(OUTPUT[1] * self.scales[-1] - 1))
         except BaseException:
@@ -132,6 +133,17 @@ class Weston:
     def lay_out_outputs(self):
         for k in range(len(self.scales)):
             self.xdotool("windowmove", str(self.output_window(k)), str(self.left_of(k)), "0")
+
+    def focus_keyboard(self):
+        """The X server's keyboard to weston's first output, once and for good: a
+        window that weston activates then keeps the keyboard, with no focus changes
+        on the X server to come between."""
+        x = self.server.connect()
+        try:
+            x.set_input_focus(self.output_window(0), X.RevertToParent, X.CurrentTime)
+            x.sync()
+        finally:
+            x.close()
 
     def client_env(self):
         return {"XDG_RUNTIME_DIR": self.runtime_dir, "WAYLAND_DISPLAY": SOCKET,
@@ -242,13 +254,17 @@ class WaylandSession(unittest.TestCase):
         subprocess.run(["xdotool", *args], env=dict(os.environ, DISPLAY=self.server.name),
                        check=True, timeout=harness.EXIT_TIMEOUT)
 
-    def focus_output(self):
-        x = self.server.connect()
+    def hold_right_until_moved(self):
+        """Holds the right arrow until the ship has moved two steps, or for 20 s."""
+        self.keys("keydown", "Right")
         try:
-            x.set_input_focus(self.weston.output_window(), X.RevertToParent, X.CurrentTime)
-            x.sync()
+            harness.poll(lambda: (ship_place(self.weston.screenshot(), self.box) or SHIP)[0] >=
+                         SHIP[0] + 2 * SHIP_STEP, 20, interval=0.1, what="the ship moving right")
+            return True
+        except AssertionError:
+            return False
         finally:
-            x.close()
+            self.keys("keyup", "Right")
 
     def test_the_windows_buffer_is_1410_by_1264(self):
         self.assertIsNotNone(self.box)
@@ -266,11 +282,9 @@ class WaylandSession(unittest.TestCase):
         self.assertEqual(min(mismatches(steps) for steps in range(0, 10)), 0)
 
     def test_the_right_arrow_moves_the_ship_and_the_space_bar_fires(self):
-        self.focus_output()
         self.assertEqual(ship_place(self.first, self.box), SHIP)
-        self.keys("keydown", "Right")
-        time.sleep(0.6)
-        self.keys("keyup", "Right")
+        self.assertTrue(self.hold_right_until_moved(), "the ship did not move")
+        # Where it stops: on a step's place, in its row.
         time.sleep(0.3)
         moved = self.weston.screenshot()
         moved.save("wayland_ship_moved")
@@ -281,9 +295,17 @@ class WaylandSession(unittest.TestCase):
         self.assertAlmostEqual(steps, round(steps), delta=0.1)
         self.assertEqual(place[1], SHIP[1])
 
-        self.keys("key", "space")
-        fired = harness.poll(lambda: (lambda s: s if bullets_in(s, self.box) else None)(
-            self.weston.screenshot()), 10, interval=0.02, what="a bullet")
+        # A bullet crosses the field in under a second, and a screenshot of the whole
+        # output can take longer than that on a loaded machine: fire again until one
+        # is caught in flight.
+        fired = None
+        for _ in range(10):
+            self.keys("key", "space")
+            shot = self.weston.screenshot()
+            if bullets_in(shot, self.box):
+                fired = shot
+                break
+        self.assertIsNotNone(fired, "no bullet seen in flight after ten shots")
         fired.save("wayland_bullet")
         x0, y0, x1, y1 = bullets_in(fired, self.box)
         self.assertEqual((x1 - x0, y1 - y0), BULLET)
