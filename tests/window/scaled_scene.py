@@ -62,7 +62,7 @@ def drawn_at(scale):
     return condition
 
 
-def fire_and_find_bullet(test, game, scale, name):
+def fire_and_find_bullet(game, scale, name):
     """Fires one bullet and returns its white box (x0, y0, x1, y1) in a screenshot
     taken while it climbs, with the screenshot."""
     game.focus()
@@ -120,7 +120,7 @@ class TwiceTheDensity(unittest.TestCase):
         self.assertAlmostEqual(tall, 2 * score_height(one, 1), delta=1)
 
     def test_a_bullet_is_8_by_22_and_climbs_in_steps_of_twice_the_pixels(self):
-        box, _ = fire_and_find_bullet(self, self.game, self.SCALE, "scaled_2x_bullet")
+        box, _ = fire_and_find_bullet(self.game, self.SCALE, "scaled_2x_bullet")
         self.assertEqual((box[2] - box[0], box[3] - box[1]), (8, 22))
         self.assertIn(box, bullet_places(self.SCALE))
 
@@ -170,7 +170,7 @@ class OneAndAHalf(unittest.TestCase):
             self.assertEqual(a[2], b[0])
 
     def test_a_bullet_stands_on_the_rounded_edges_of_its_place(self):
-        box, _ = fire_and_find_bullet(self, self.game, self.SCALE, "scaled_1_5x_bullet")
+        box, _ = fire_and_find_bullet(self.game, self.SCALE, "scaled_1_5x_bullet")
         # 5295 twips are 529.5 pixels, 5355 are 535.5: both round up, 6 wide.
         self.assertEqual((box[0], box[2]), (530, 536))
         self.assertIn(box, bullet_places(self.SCALE))
