@@ -33,7 +33,12 @@ DRIFT_RUN_SECONDS = 121.0
 # The programs, by the names the report knows them by: the game, the floor, and the
 # common game loop drawn with SDL's default renderer and with the game's own.
 COMMANDS = {"game": ["zarnok"], "floor": ["bench/floor_window"], "vsync": ["bench/vsync_loop"],
-            "vsync_sw": ["bench/vsync_loop", "software"]}
+            "vsync_sw": ["bench/vsync_loop", "software"], "game_2x": ["zarnok"]}
+# The game again on a 200 % desktop (Xft.dpi 192): four times the pixels to draw and send.
+SERVERS = {"game_2x": {"width": 2560, "height": 1600, "dpi": 192, "xft_dpi": 192}}
+GAMES = ("game", "game_2x")
+# Full play at 2x is to cost at most this many times what it costs at 1x.
+TWICE_TARGET = 1.5
 
 
 class Run:
@@ -75,8 +80,8 @@ def run_once(build, program, state, seconds, close_at=None):
     run = Run(program, state)
     with ExitStack() as stack:
         log_path = stack.enter_context(tempfile.TemporaryDirectory()) + "/probes.log"
-        server = stack.enter_context(harness.XServer())
-        env = {"BRELLIX_BENCH_LOG": log_path} if program == "game" else {}
+        server = stack.enter_context(harness.XServer(**SERVERS.get(program, {})))
+        env = {"BRELLIX_BENCH_LOG": log_path} if program in GAMES else {}
         spawned = time.monotonic()
         prog = stack.enter_context(harness.Game(server, env, command_for(build, program)))
         prog.wait_window()
@@ -105,7 +110,7 @@ def run_once(build, program, state, seconds, close_at=None):
         run.switches = used["program"][2]
         if run.status != 0:
             raise RuntimeError("%s exited with %s: %s" % (program, run.status, prog.stderr))
-        if program == "game":
+        if program in GAMES:
             run.log = probe_log.ProbeLog(log_path)
             run.window = (run.log.micros(began), run.log.micros(ended))
             span = (ended - began)
@@ -160,7 +165,8 @@ def main():
     runs = []
     # The floor in play measures what receiving the keys alone costs.
     plan = [("floor", "rest"), ("vsync", "rest"), ("vsync_sw", "rest"), ("game", "rest"),
-            ("floor", "play"), ("vsync", "play"), ("vsync_sw", "play"), ("game", "play")]
+            ("floor", "play"), ("vsync", "play"), ("vsync_sw", "play"), ("game", "play"),
+            ("game_2x", "play")]
     started = time.monotonic()
     if args.drift_runs > 0:
         print("%d games at rest side by side for %.0f s in the background, for the drift "
@@ -177,7 +183,27 @@ def main():
                    run.close * 1000), flush=True)
     drift_results = drift.finish() if args.drift_runs > 0 else []
     print("(%.0f s of measuring)\n" % (time.monotonic() - started))
-    report.print_report(runs, drift_results, args)
+    report.print_report([r for r in runs if r.program != "game_2x"], drift_results, args)
+    print_twice(runs)
+
+
+def print_twice(runs):
+    """Full play at 2x beside 1x: CPU (program and X server) and frames, medians."""
+    def median_of(program, attribute):
+        values = sorted(getattr(r, attribute) for r in runs
+                        if r.program == program and r.state == "play")
+        return values[len(values) // 2] if values else None
+    one, two = median_of("game", "cpu"), median_of("game_2x", "cpu")
+    if not one or two is None:
+        return
+    print("\nFull play at 2x (Xft.dpi 192, 1410x1264) beside 1x (705x632), medians:")
+    print("  CPU, ms/s (game + X server): %.1f at 2x, %.1f at 1x: %.2f x (program %.1f, X %.1f)"
+          % (two * 1000, one * 1000, two / one, median_of("game_2x", "cpu_program") * 1000,
+             median_of("game_2x", "cpu_x") * 1000))
+    print("  frames/s: %.1f at 2x, %.1f at 1x" % (median_of("game_2x", "frames"),
+                                                  median_of("game", "frames")))
+    print("  target: <= %.1f x the 1x figure: %s" %
+          (TWICE_TARGET, "met" if two <= TWICE_TARGET * one else "MISSED"))
 
 
 if __name__ == "__main__":

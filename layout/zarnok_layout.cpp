@@ -87,10 +87,18 @@ runtime::FormLayout zarnokLayout() {
     form.background = kBlack;
     form.icon = assets::icon();
     form.pictures = {
-        {"grey ball", assets::grey_ball()},
-        {"teal ball", assets::teal_ball()},
-        {"yellow ball", assets::yellow_ball()},
-        {"green ball", assets::green_ball()},
+        {"grey ball",
+         assets::grey_ball(),
+         {{2, assets::grey_ball_2x()}, {3, assets::grey_ball_3x()}}},
+        {"teal ball",
+         assets::teal_ball(),
+         {{2, assets::teal_ball_2x()}, {3, assets::teal_ball_3x()}}},
+        {"yellow ball",
+         assets::yellow_ball(),
+         {{2, assets::yellow_ball_2x()}, {3, assets::yellow_ball_3x()}}},
+        {"green ball",
+         assets::green_ball(),
+         {{2, assets::green_ball_2x()}, {3, assets::green_ball_3x()}}},
     };
     form.controls = {
         timer("tmrenemy", -1, 2000, true),

@@ -5,7 +5,7 @@ set -euo pipefail
 
 purpose=${1:-run}
 build=(g++ cmake make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
-       libfontconfig-dev libjpeg-dev fontconfig fonts-dejavu-core)
+       libfontconfig-dev libjpeg-dev libx11-dev libwayland-dev fontconfig fonts-dejavu-core)
 # The Windows program, cross-built: the posix flavour of mingw-w64's GCC, whose
 # libstdc++ has std::mutex and std::thread.
 windows=(cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64)
@@ -13,7 +13,7 @@ windows=(cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64)
 # manager: without one, Wine's windows take seconds to go.
 testing=(googletest libgtest-dev xvfb xdotool python3 python3-xlib desktop-file-utils
          appstream mingw-w64-tools binutils-mingw-w64-x86-64 dpkg-dev file lintian man-db
-         clang-format-16 cppcheck flake8 "${windows[@]}" wine wine64 openbox)
+         clang-format-16 cppcheck flake8 "${windows[@]}" wine wine64 openbox weston)
 
 case "$purpose" in
     windows) packages=("${windows[@]}") ;;

@@ -34,6 +34,9 @@ constexpr std::array<Ball, 4> kBalls{{
 }};
 constexpr int kBallSide = 50;
 constexpr double kBallDiameter = 46.0;
+// Drawn again at these multiples for screens of two and three times the density, so
+// that a ball there is as crisp as on a 96-dpi screen, not a 50-pixel one blown up.
+constexpr std::array<int, 3> kBallScales{1, 2, 3};
 constexpr int kJpegQuality = 95;
 constexpr int kIconSide = 32;
 // The sizes a desktop asks its icon theme for, from menus to software centres.
@@ -61,6 +64,20 @@ std::filesystem::path themeIconPath(const std::filesystem::path& dir, const std:
     return folder / ("zarnok" + std::string(extension));
 }
 
+// grey_ball.jpg at 1, grey_ball_2x.jpg at 2, ...
+std::string scaledName(std::string_view file, int scale) {
+    if (scale == 1) {
+        return std::string(file);
+    }
+    const std::size_t dot = file.rfind('.');
+    std::string name(file.substr(0, dot));
+    name += '_';
+    name += std::to_string(scale);
+    name += 'x';
+    name += file.substr(dot);
+    return name;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -71,8 +88,12 @@ int main(int argc, char** argv) {
     try {
         const std::filesystem::path dir = argv[1];
         for (const Ball& ball : kBalls) {
-            const auto image = asset_maker::drawBall(ball.colour, kBallSide, kBallDiameter);
-            writeFile(dir / ball.file, asset_maker::encodeJpeg(image, kJpegQuality));
+            for (const int scale : kBallScales) {
+                const auto image =
+                    asset_maker::drawBall(ball.colour, kBallSide * scale, kBallDiameter * scale);
+                writeFile(dir / scaledName(ball.file, scale),
+                          asset_maker::encodeJpeg(image, kJpegQuality));
+            }
         }
         const auto icon = asset_maker::drawIcon(kIconSide);
         writeFile(dir / "icon.ico", asset_maker::encodeIco(icon));

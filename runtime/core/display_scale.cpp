@@ -43,6 +43,14 @@ PixelSize TwipMapping::size(float width, float height) const {
     return {edge(width), edge(height)};
 }
 
+PixelRect TwipMapping::enclosing(float left, float top, float width, float height) const {
+    const int x = static_cast<int>(std::floor(pixels(left)));
+    const int y = static_cast<int>(std::floor(pixels(top)));
+    const int right = static_cast<int>(std::ceil(pixels(left + width)));
+    const int bottom = static_cast<int>(std::ceil(pixels(top + height)));
+    return {x, y, right - x, bottom - y};
+}
+
 double scaleForDpi(double dpi) {
     if (!(dpi > 0) || !std::isfinite(dpi)) {
         return 1;
@@ -67,6 +75,20 @@ int pictureScaleFor(double scale, std::span<const int> madeAt) {
         return *fit;
     }
     return madeAt.empty() ? 1 : madeAt.back();
+}
+
+WindowScale::WindowScale(float clientWidth, float clientHeight, const DisplayMetrics& display)
+    : clientWidth_(clientWidth),
+      clientHeight_(clientHeight),
+      mapping_(chooseScale(display, clientWidth, clientHeight)) {}
+
+bool WindowScale::rescale(const DisplayMetrics& display) {
+    const TwipMapping chosen(chooseScale(display, clientWidth_, clientHeight_));
+    if (chosen == mapping_) {
+        return false;
+    }
+    mapping_ = chosen;
+    return true;
 }
 
 }  // namespace runtime

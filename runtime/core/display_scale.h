@@ -48,6 +48,11 @@ class TwipMapping {
     int edge(float twips) const;
     PixelRect rect(float left, float top, float width, float height) const;
     PixelSize size(float width, float height) const;
+    // The whole pixels that a box touches at all, its edges rounded outward: what a
+    // partial redraw has to cover.
+    PixelRect enclosing(float left, float top, float width, float height) const;
+    // The density the scale stands for: what fonts given in points are laid out at.
+    double dpi() const { return scale_ * kReferenceDpi; }
 
     friend bool operator==(const TwipMapping&, const TwipMapping&) = default;
 
@@ -66,5 +71,26 @@ double chooseScale(const DisplayMetrics& display, float clientWidth, float clien
 // Of the scales pictures were made at (ascending), the one to draw at `scale`: the
 // nearest not smaller, filtered down, else the largest.
 int pictureScaleFor(double scale, std::span<const int> madeAt);
+
+// The scale of one window, followed as it moves from screen to screen. A back end
+// passes in what it knows of the screen the window is on whenever that may have
+// changed (the window shown, its frame known, the window moved to another screen),
+// and resizes and redraws the window when the scale changes.
+class WindowScale {
+  public:
+    WindowScale(float clientWidth, float clientHeight, const DisplayMetrics& display);
+
+    // True when the window is to be drawn at another scale from now on.
+    bool rescale(const DisplayMetrics& display);
+
+    const TwipMapping& mapping() const { return mapping_; }
+    // The client area in device pixels at the current scale.
+    PixelSize client() const { return mapping_.size(clientWidth_, clientHeight_); }
+
+  private:
+    float clientWidth_;
+    float clientHeight_;
+    TwipMapping mapping_;
+};
 
 }  // namespace runtime

@@ -24,11 +24,19 @@ struct FontSpec {
     bool strikeout = false;
 };
 
+// The same picture drawn for a screen of `scale` times the density of a 96-dpi one.
+struct LargerPicture {
+    int scale = 2;
+    std::span<const unsigned char> bytes;
+};
+
 // A picture the form can show, named so that a layout can refer to it and carried
-// as the bytes of its encoded file.
+// as the bytes of its encoded file, with larger drawings of it for dense screens
+// (ascending by scale).
 struct PictureSpec {
     std::string name;
     std::span<const unsigned char> bytes;
+    std::vector<LargerPicture> larger{};
 };
 
 // One control as it stands when the program starts. Fields that do not apply to a

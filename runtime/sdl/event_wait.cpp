@@ -2,6 +2,7 @@
 
 #include <SDL_syswm.h>
 #include <poll.h>
+#include <wayland-client.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -12,17 +13,29 @@ namespace runtime::sdl {
 
 namespace {
 
-int displayConnectionOf(SDL_Window* window) {
-#if defined(SDL_VIDEO_DRIVER_X11)
+struct DisplayConnection {
+    int x11 = -1;
+    wl_display* wayland = nullptr;
+};
+
+DisplayConnection displayConnectionOf(SDL_Window* window) {
+    DisplayConnection connection;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
-        return ConnectionNumber(info.info.x11.display);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE) {
+        return connection;
     }
-#else
-    static_cast<void>(window);
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (info.subsystem == SDL_SYSWM_X11) {
+        connection.x11 = ConnectionNumber(info.info.x11.display);
+    }
 #endif
-    return -1;
+#if defined(SDL_VIDEO_DRIVER_WAYLAND)
+    if (info.subsystem == SDL_SYSWM_WAYLAND) {
+        connection.wayland = info.info.wl.display;
+    }
+#endif
+    return connection;
 }
 
 // Whole milliseconds, rounded up so that a wait never ends before its time.
@@ -31,21 +44,47 @@ int roundedUpMillis(Micros timeout) {
     return static_cast<int>(std::clamp<Micros>(ms, 0, INT_MAX));
 }
 
+timespec asTimespec(Micros timeout) {
+    timespec limit{};
+    limit.tv_sec = static_cast<time_t>(timeout / 1'000'000);
+    limit.tv_nsec = static_cast<long>(timeout % 1'000'000 * 1000);
+    return limit;
+}
+
+// -1 for a failure, 0 for a timeout, 1 when the descriptor has something to read.
+int waitReadable(int fd, std::optional<Micros> timeout) {
+    pollfd display{fd, POLLIN, 0};
+    const std::optional<timespec> limit =
+        timeout ? std::optional(asTimespec(*timeout)) : std::nullopt;
+    return ppoll(&display, 1, limit ? &*limit : nullptr, nullptr);
+}
+
+bool aKeyIsHeld() {
+    int count = 0;
+    const Uint8* keys = SDL_GetKeyboardState(&count);
+    return std::any_of(keys, keys + count, [](Uint8 down) { return down != 0; });
+}
+
 }  // namespace
 
-EventWait::EventWait(SDL_Window* window) : displayConnection_(displayConnectionOf(window)) {}
+EventWait::EventWait(SDL_Window* window) {
+    const DisplayConnection connection = displayConnectionOf(window);
+    displayConnection_ = connection.x11;
+    wayland_ = connection.wayland;
+}
 
 EventWait::Woken EventWait::sleep(std::optional<Micros> timeout, std::optional<SDL_Event>& taken) {
-    if (displayConnection_ < 0) {
-        return sleepInSdl(timeout, taken);
+    if (wayland_ != nullptr) {
+        return sleepOnWayland(timeout);
     }
-    pollfd display{displayConnection_, POLLIN, 0};
-    timespec limit{};
-    if (timeout) {
-        limit.tv_sec = static_cast<time_t>(*timeout / 1'000'000);
-        limit.tv_nsec = static_cast<long>(*timeout % 1'000'000 * 1000);
+    if (displayConnection_ >= 0) {
+        return sleepOnDescriptor(timeout);
     }
-    const int ready = ppoll(&display, 1, timeout ? &limit : nullptr, nullptr);
+    return sleepInSdl(timeout, taken);
+}
+
+EventWait::Woken EventWait::sleepOnDescriptor(std::optional<Micros> timeout) {
+    const int ready = waitReadable(displayConnection_, timeout);
     if (ready == 0) {
         return Woken::ByTimeout;
     }
@@ -54,6 +93,54 @@ EventWait::Woken EventWait::sleep(std::optional<Micros> timeout, std::optional<S
         displayConnection_ = -1;
     }
     // A signal (SIGINT, say, which SDL turns into a quit) is read as input is.
+    return Woken::ForInput;
+}
+
+// libwayland's protocol for a reader of the display that others read too: announce the
+// read, which only succeeds once what is queued has been dispatched; send what is
+// waiting to go out; sleep; then read, or cancel the read so that the others can go
+// on. A reader that sleeps without announcing itself can have what it waits for read
+// by another (the EGL swap) and sleep on past it.
+EventWait::Woken EventWait::sleepOnWayland(std::optional<Micros> timeout) {
+    bool dispatched = false;
+    while (wl_display_prepare_read(wayland_) != 0) {
+        const int handled = wl_display_dispatch_pending(wayland_);
+        if (handled < 0) {
+            wayland_ = nullptr;  // the connection is gone: SDL will say so
+            return Woken::ForInput;
+        }
+        dispatched = dispatched || handled > 0;
+    }
+    if (dispatched) {
+        // What was dispatched may be input that SDL has queued: read it first.
+        wl_display_cancel_read(wayland_);
+        return Woken::ForInput;
+    }
+    if (wl_display_flush(wayland_) < 0 && errno != EAGAIN) {
+        wl_display_cancel_read(wayland_);
+        wayland_ = nullptr;
+        return Woken::ForInput;
+    }
+    const bool keyHeld = aKeyIsHeld();
+    if (keyHeld) {
+        timeout = std::min(timeout.value_or(kKeyRepeatWait), kKeyRepeatWait);
+    }
+    const int ready = waitReadable(wl_display_get_fd(wayland_), timeout);
+    if (ready > 0) {
+        if (wl_display_read_events(wayland_) < 0) {
+            wayland_ = nullptr;
+        }
+        return Woken::ForInput;
+    }
+    wl_display_cancel_read(wayland_);
+    if (ready == 0) {
+        // A held key's repeat is made when SDL pumps: a wait it cut short ends as
+        // input does.
+        return keyHeld ? Woken::ForInput : Woken::ByTimeout;
+    }
+    if (errno != EINTR) {
+        wayland_ = nullptr;
+    }
     return Woken::ForInput;
 }
 

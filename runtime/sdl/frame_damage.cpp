@@ -3,8 +3,6 @@
 #include <numeric>
 #include <tuple>
 
-#include "runtime/sdl/scene_painter.h"
-
 namespace runtime::sdl {
 
 namespace {
@@ -30,11 +28,15 @@ bool sameRect(const SDL_Rect& a, const SDL_Rect& b) {
 
 }  // namespace
 
-FrameDamage::Look FrameDamage::lookOf(const Control& control) {
+FrameDamage::Look FrameDamage::lookOf(const Control& control) const {
     Look look;
     look.visible = control.visible && control.kind != ControlKind::Timer;
     if (look.visible) {
-        look.box = pixelBox(control);
+        // Every pixel the control touches, so that a box whose edges fall between
+        // pixels (at 1.5 times, say) leaves nothing of itself behind when it moves.
+        const PixelRect r =
+            mapping_.enclosing(control.left, control.top, control.width, control.height);
+        look.box = {r.x, r.y, r.width, r.height};
         look.picture = control.picture;
         look.fill = control.fill;
         look.border = control.border;

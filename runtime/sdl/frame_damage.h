@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runtime/core/controls.h"
+#include "runtime/core/display_scale.h"
 
 namespace runtime::sdl {
 
@@ -14,7 +15,9 @@ namespace runtime::sdl {
 // keeps a frame in which a bullet moves from costing what a whole window costs.
 class FrameDamage {
   public:
-    FrameDamage(int width, int height) : window_{0, 0, width, height} {}
+    // A window of `width` × `height` device pixels, drawn at `mapping`.
+    FrameDamage(int width, int height, const TwipMapping& mapping = TwipMapping())
+        : mapping_(mapping), window_{0, 0, width, height} {}
 
     // The areas of the window to redraw to show `scene`, which is remembered as drawn;
     // empty when nothing shown has changed, the whole window on the first frame and
@@ -35,10 +38,11 @@ class FrameDamage {
         Colour fill{}, border{}, foreground{};
         std::string caption;
     };
-    static Look lookOf(const Control& control);
+    Look lookOf(const Control& control) const;
     static bool sameLook(const Look& a, const Look& b);
     void add(SDL_Rect area);
 
+    TwipMapping mapping_;
     SDL_Rect window_;
     std::vector<Look> drawn_;  // by slot; empty before the first frame
     std::vector<SDL_Rect> areas_;

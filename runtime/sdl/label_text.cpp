@@ -1,6 +1,7 @@
 #include "runtime/sdl/label_text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <tuple>
 
@@ -10,19 +11,15 @@ namespace runtime::sdl {
 
 namespace {
 
-// Font sizes are in points, as the form gives them, on a screen of 96 dots per
-// inch: 18 points are 24 pixels.
-constexpr unsigned kScreenDpi = 96;
-
 bool sameFont(const FontSpec& a, const FontSpec& b) {
     return std::tie(a.face, a.points, a.weight, a.italic, a.underline, a.strikeout) ==
            std::tie(b.face, b.points, b.weight, b.italic, b.underline, b.strikeout);
 }
 
-SdlPtr<TTF_Font> openFont(const FontSpec& spec) {
+SdlPtr<TTF_Font> openFont(const FontSpec& spec, unsigned dpi) {
     const FontFile file = matchFont(spec);
     SdlPtr<TTF_Font> font(
-        TTF_OpenFontIndexDPI(file.path.c_str(), spec.points, file.index, kScreenDpi, kScreenDpi));
+        TTF_OpenFontIndexDPI(file.path.c_str(), spec.points, file.index, dpi, dpi));
     if (!font) {
         throw std::runtime_error("the font " + file.path + " cannot be opened: " + TTF_GetError());
     }
@@ -45,8 +42,10 @@ SdlPtr<TTF_Font> openFont(const FontSpec& spec) {
 
 }  // namespace
 
-LabelText::LabelText(SDL_Renderer* renderer, const FormLayout& layout)
-    : renderer_(renderer), captions_(layout.controls.size()) {
+LabelText::LabelText(SDL_Renderer* renderer, const FormLayout& layout, double dpi)
+    : renderer_(renderer),
+      dpi_(static_cast<unsigned>(std::lround(std::max(dpi, 1.0)))),
+      captions_(layout.controls.size()) {
     for (const ControlSpec& c : layout.controls) {
         if (c.kind == ControlKind::Label) {
             fontFor(c.font);
@@ -60,7 +59,7 @@ TTF_Font* LabelText::fontFor(const FontSpec& spec) {
     if (open != fonts_.end()) {
         return open->font.get();
     }
-    fonts_.push_back({spec, openFont(spec)});
+    fonts_.push_back({spec, openFont(spec, dpi_)});
     return fonts_.back().font.get();
 }
 

@@ -17,7 +17,8 @@ namespace runtime::sdl {
 // moves sprites does not lay out text again.
 class LabelText {
   public:
-    LabelText(SDL_Renderer* renderer, const FormLayout& layout);
+    // Fonts given in points are laid out at `dpi`: 18 points are 24 pixels at 96.
+    LabelText(SDL_Renderer* renderer, const FormLayout& layout, double dpi = 96);
 
     // The caption of the label in `slot`, left-aligned from the top-left of `box`,
     // wrapped at its width and clipped to it, on a transparent background.
@@ -41,6 +42,7 @@ class LabelText {
     RenderedCaption render(const Control& label, int wrapWidth);
 
     SDL_Renderer* renderer_;
+    unsigned dpi_;
     std::vector<OpenFont> fonts_;
     std::vector<RenderedCaption> captions_;  // by slot
 };

@@ -24,13 +24,4 @@ SdlPtr<SDL_Surface> decodePicture(std::span<const unsigned char> bytes) {
     return surface;
 }
 
-SdlPtr<SDL_Texture> decodePicture(SDL_Renderer* renderer, std::span<const unsigned char> bytes) {
-    const SdlPtr<SDL_Surface> surface = decodePicture(bytes);
-    SdlPtr<SDL_Texture> texture(SDL_CreateTextureFromSurface(renderer, surface.get()));
-    if (!texture) {
-        throw std::runtime_error(std::string("a picture cannot be drawn: ") + SDL_GetError());
-    }
-    return texture;
-}
-
 }  // namespace runtime::sdl

@@ -11,7 +11,4 @@ namespace runtime::sdl {
 // std::runtime_error when SDL_image cannot read it.
 SdlPtr<SDL_Surface> decodePicture(std::span<const unsigned char> bytes);
 
-// The same, as a texture of `renderer`.
-SdlPtr<SDL_Texture> decodePicture(SDL_Renderer* renderer, std::span<const unsigned char> bytes);
-
 }  // namespace runtime::sdl

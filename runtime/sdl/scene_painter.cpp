@@ -1,18 +1,8 @@
 #include "runtime/sdl/scene_painter.h"
 
-#include <algorithm>
-#include <cmath>
-#include <iterator>
-
-#include "runtime/sdl/picture_decoding.h"
-
 namespace runtime::sdl {
 
 namespace {
-
-int toPixels(float twips) {
-    return static_cast<int>(std::lround(twips / kTwipsPerPixel));
-}
 
 void setColour(SDL_Renderer* renderer, Colour c) {
     SDL_SetRenderDrawColor(renderer, c.red, c.green, c.blue, SDL_ALPHA_OPAQUE);
@@ -20,16 +10,18 @@ void setColour(SDL_Renderer* renderer, Colour c) {
 
 }  // namespace
 
-SDL_Rect pixelBox(const Control& control) {
-    return {toPixels(control.left), toPixels(control.top), toPixels(control.width),
-            toPixels(control.height)};
+SDL_Rect pixelBox(const Control& control, const TwipMapping& mapping) {
+    const PixelRect r = mapping.rect(control.left, control.top, control.width, control.height);
+    return {r.x, r.y, r.width, r.height};
 }
 
-ScenePainter::ScenePainter(SDL_Renderer* renderer, const FormLayout& layout)
-    : renderer_(renderer), background_(layout.background), labels_(renderer, layout) {
-    std::transform(layout.pictures.begin(), layout.pictures.end(), std::back_inserter(pictures_),
-                   [&](const PictureSpec& p) { return decodePicture(renderer, p.bytes); });
-}
+ScenePainter::ScenePainter(SDL_Renderer* renderer, const FormLayout& layout,
+                           const TwipMapping& mapping)
+    : renderer_(renderer),
+      mapping_(mapping),
+      background_(layout.background),
+      pictures_(renderer, layout.pictures, mapping.scale()),
+      labels_(renderer, layout, mapping.dpi()) {}
 
 void ScenePainter::paint(const ControlStore& scene) {
     setColour(renderer_, background_);
@@ -51,7 +43,7 @@ void ScenePainter::paint(const ControlStore& scene, std::span<const SDL_Rect> ar
         SDL_RenderFillRect(renderer_, &area);
         for (std::size_t slot = 0; slot < controls.size(); ++slot) {
             const Control& c = controls[slot];
-            const SDL_Rect box = pixelBox(c);
+            const SDL_Rect box = pixelBox(c, mapping_);
             if (c.visible && c.kind != ControlKind::Timer && SDL_HasIntersection(&box, &area)) {
                 paintControl(slot, c);
             }
@@ -61,13 +53,12 @@ void ScenePainter::paint(const ControlStore& scene, std::span<const SDL_Rect> ar
 }
 
 void ScenePainter::paintControl(std::size_t slot, const Control& control) {
-    const SDL_Rect box = pixelBox(control);
+    const SDL_Rect box = pixelBox(control, mapping_);
     switch (control.kind) {
         case ControlKind::Image: {
-            const int id = control.picture.id;
-            if (id >= 0 && static_cast<std::size_t>(id) < pictures_.size()) {
-                SDL_RenderCopy(renderer_, pictures_[static_cast<std::size_t>(id)].get(), nullptr,
-                               &box);
+            SDL_Texture* picture = pictures_.texture(control.picture.id, box.w, box.h);
+            if (picture != nullptr) {
+                SDL_RenderCopy(renderer_, picture, nullptr, &box);
             }
             break;
         }

@@ -5,22 +5,27 @@
 #include <vector>
 
 #include "runtime/core/controls.h"
+#include "runtime/core/display_scale.h"
 #include "runtime/core/form_layout.h"
 #include "runtime/sdl/label_text.h"
+#include "runtime/sdl/scaled_pictures.h"
 #include "runtime/sdl/sdl_handles.h"
 
 namespace runtime::sdl {
 
-// A control's box in whole pixels: its twips divided by 15, rounded.
-SDL_Rect pixelBox(const Control& control);
+// A control's box in device pixels at `mapping`, each edge rounded, so that sprites
+// that meet in twips meet on the screen.
+SDL_Rect pixelBox(const Control& control, const TwipMapping& mapping = TwipMapping());
 
 // Draws the form's scene on a renderer: the background, then every visible control
 // in the store's order, each over those before it.
 class ScenePainter {
   public:
-    // Decodes the form's pictures and opens its labels' fonts; throws
-    // std::runtime_error when one of them cannot be.
-    ScenePainter(SDL_Renderer* renderer, const FormLayout& layout);
+    // Decodes the form's pictures, each in the drawing made for `mapping`'s scale or
+    // the nearest larger one, and opens its labels' fonts at the scale's density;
+    // throws std::runtime_error when one of them cannot be.
+    ScenePainter(SDL_Renderer* renderer, const FormLayout& layout,
+                 const TwipMapping& mapping = TwipMapping());
 
     // Draws a whole frame; presenting it is the caller's.
     void paint(const ControlStore& scene);
@@ -32,8 +37,9 @@ class ScenePainter {
     void paintControl(std::size_t slot, const Control& control);
 
     SDL_Renderer* renderer_;
+    TwipMapping mapping_;
     Colour background_;
-    std::vector<SdlPtr<SDL_Texture>> pictures_;  // by picture id
+    ScaledPictures pictures_;
     LabelText labels_;
 };
 

@@ -9,9 +9,11 @@
 #include <cstdio>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 
 #include "runtime/sdl/bench_recorder.h"
 #include "runtime/sdl/box_window.h"
+#include "runtime/sdl/display_metrics.h"
 #include "runtime/sdl/event_translation.h"
 #include "runtime/sdl/event_wait.h"
 #include "runtime/sdl/frame_damage.h"
@@ -31,12 +33,6 @@ constexpr Micros kMicrosPerSecond = 1'000'000;
 constexpr int kAssumedRefreshRate = 60;
 // The runtime's number for a failure inside itself, which a box that cannot be shown is.
 constexpr int kBoxUnavailableError = 51;
-// Device pixels to a 96-dpi pixel, for the box: the game's window is drawn at 1.
-constexpr float kBoxScale = 1.0F;
-
-int toPixels(float twips) {
-    return static_cast<int>(std::lround(twips / kTwipsPerPixel));
-}
 
 // How SDL is to run before it starts: set as defaults, so that the environment can
 // still override them.
@@ -51,11 +47,25 @@ void chooseDefaults() {
     SDL_SetHintWithPriority(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0", SDL_HINT_DEFAULT);
 }
 
+bool onWayland() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && std::string_view(driver) == "wayland";
+}
+
 SdlPtr<SDL_Window> openWindow(const FormLayout& layout) {
-    // Hidden until the form has loaded; where it goes is the desktop's choice.
-    SdlPtr<SDL_Window> window(SDL_CreateWindow(
-        layout.caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-        toPixels(layout.clientWidth), toPixels(layout.clientHeight), SDL_WINDOW_HIDDEN));
+    // Hidden until the form has loaded; where it goes is the desktop's choice. Its
+    // size is the scale's, set once the screen it is on is known. Wayland sizes it in
+    // points and, asked for, gives it a buffer of the screen's own pixels (without,
+    // the compositor blows it up and it looks soft); there SDL's software renderer
+    // has no window surface to draw in, so the window is drawn with OpenGL.
+    Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (onWayland()) {
+        flags |= SDL_WINDOW_OPENGL;
+    }
+    const PixelSize size = TwipMapping().size(layout.clientWidth, layout.clientHeight);
+    SdlPtr<SDL_Window> window(SDL_CreateWindow(layout.caption.c_str(), SDL_WINDOWPOS_UNDEFINED,
+                                               SDL_WINDOWPOS_UNDEFINED, size.width, size.height,
+                                               flags));
     if (!window) {
         throw DisplayUnavailable("no display could be opened");
     }
@@ -67,6 +77,9 @@ SdlPtr<SDL_Window> openWindow(const FormLayout& layout) {
 }
 
 SdlPtr<SDL_Renderer> openRenderer(SDL_Window* window) {
+    if ((SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL) != 0) {
+        SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "opengl", SDL_HINT_DEFAULT);
+    }
     // No vertical sync: presenting never blocks, the core keeps frames a refresh apart.
     SdlPtr<SDL_Renderer> renderer(SDL_CreateRenderer(window, -1, 0));
     if (!renderer) {
@@ -103,6 +116,46 @@ constexpr Micros kLongWait = 250 * kMicrosPerMilli;
 Micros sleepTowards(Micros deadline, Micros now) {
     const Micros left = deadline - now;
     return left > kLongWait ? left - left / 256 - kMicrosPerMilli : left;
+}
+
+// Gives the window the client size of its scale, in SDL's units, and brings it back
+// onto its screen if it no longer fits where it stands.
+void sizeWindow(SDL_Window* window, PixelSize client, double pixelsPerPoint) {
+    const int width = static_cast<int>(std::ceil(client.width / pixelsPerPoint));
+    const int height = static_cast<int>(std::ceil(client.height / pixelsPerPoint));
+    int oldWidth = 0;
+    int oldHeight = 0;
+    SDL_GetWindowSize(window, &oldWidth, &oldHeight);
+    if (width == oldWidth && height == oldHeight) {
+        return;
+    }
+    SDL_SetWindowSize(window, width, height);
+    const int display = SDL_GetWindowDisplayIndex(window);
+    SDL_Rect usable{};
+    int x = 0;
+    int y = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    if (display >= 0 && SDL_GetDisplayUsableBounds(display, &usable) == 0 &&
+        (x < usable.x || y < usable.y || x + width > usable.x + usable.w ||
+         y + height > usable.y + usable.h)) {
+        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                              SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+    }
+}
+
+// The events after which the window may stand on another screen, or learn its frame.
+bool mayChangeScreen(const SDL_Event& event) {
+    if (event.type != SDL_WINDOWEVENT) {
+        return false;
+    }
+    switch (event.window.event) {
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            return true;
+        default:
+            return false;
+    }
 }
 
 // The window an event belongs to, for those that belong to one.
@@ -143,11 +196,14 @@ void takeQueued(std::vector<SDL_Event>& batch) {
 }  // namespace
 
 struct SdlBackend::Impl {
-    explicit Impl(const FormLayout& layout)
-        : window(openWindow(layout)),
-          renderer(openRenderer(window.get())),
-          painter(renderer.get(), layout),
-          damage(toPixels(layout.clientWidth), toPixels(layout.clientHeight)),
+    explicit Impl(const FormLayout& form)
+        : layout(form),
+          window(openWindow(layout)),
+          screen(sdl::readScreen(window.get())),
+          scale(layout.clientWidth, layout.clientHeight, screen.metrics),
+          renderer(sizedRenderer()),
+          painter(renderer.get(), layout, scale.mapping()),
+          damage(scale.client().width, scale.client().height, scale.mapping()),
           partialFrames(drawsInWindowSurface(renderer.get())),
           waiter(window.get()),
           refreshPeriod(displayRefreshPeriod(window.get())),
@@ -164,6 +220,34 @@ struct SdlBackend::Impl {
         return !id || *id == SDL_GetWindowID(window.get());
     }
 
+    // The window takes its size before the renderer opens, which then starts with a
+    // surface of the right size.
+    SdlPtr<SDL_Renderer> sizedRenderer() {
+        sizeWindow(window.get(), scale.client(), screen.pixelsPerPoint);
+        return openRenderer(window.get());
+    }
+
+    // The scale the window is drawn at now, which the message box is to follow too.
+    const TwipMapping& scaleMapping() const { return scale.mapping(); }
+    // A font of `points` in device pixels at that scale: the score's 18 points are 24
+    // pixels at 96 dpi, 48 at 192.
+    double fontPixels(int points) const { return points * scale.mapping().dpi() / 72; }
+
+    // Follows the window to the screen it stands on now: at another scale (another
+    // density, a frame that no longer fits) it is resized and drawn whole again, with
+    // the pictures and fonts of that scale. True when it was.
+    bool followScreen() {
+        const double pixelsPerPoint = screen.pixelsPerPoint;
+        screen = sdl::readScreen(window.get());
+        if (!scale.rescale(screen.metrics) && screen.pixelsPerPoint == pixelsPerPoint) {
+            return false;
+        }
+        sizeWindow(window.get(), scale.client(), screen.pixelsPerPoint);
+        painter = sdl::ScenePainter(renderer.get(), layout, scale.mapping());
+        damage = sdl::FrameDamage(scale.client().width, scale.client().height, scale.mapping());
+        return true;
+    }
+
     void take(const SDL_Event& event, std::vector<InputEvent>& events) {
         // What is left of a box that has gone is nobody's.
         if (!ofGameWindow(event)) {
@@ -173,6 +257,9 @@ struct SdlBackend::Impl {
             event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
             refreshPeriod = displayRefreshPeriod(window.get());
             recorder.refreshPeriod(refreshPeriod);
+        }
+        if (mayChangeScreen(event) && followScreen()) {
+            events.push_back(InputEvent{InputEvent::Type::Exposed});
         }
         if (const auto input = sdl::translateEvent(event)) {
             if (input->type == InputEvent::Type::KeyDown) {
@@ -229,7 +316,9 @@ struct SdlBackend::Impl {
         repaintWhole();
         std::optional<sdl::BoxWindow> box;
         try {
-            box.emplace(window.get(), boxTitle, text, boxFace, kBoxScale);
+            // The box is drawn at the scale of the game's window.
+            box.emplace(window.get(), boxTitle, text, boxFace,
+                        static_cast<float>(scaleMapping().scale()));
         } catch (const std::runtime_error& e) {
             boxesFail = true;
             throw RunError(kBoxUnavailableError,
@@ -289,7 +378,10 @@ struct SdlBackend::Impl {
     sdl::ImageLibrary images;
     sdl::FontLibrary fonts;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    FormLayout layout;
     SdlPtr<SDL_Window> window;
+    sdl::ScreenReading screen;
+    WindowScale scale;
     SdlPtr<SDL_Renderer> renderer;
     sdl::ScenePainter painter;
     sdl::FrameDamage damage;
@@ -321,6 +413,8 @@ Micros SdlBackend::now() const {
 
 void SdlBackend::show() {
     SDL_ShowWindow(impl_->window.get());
+    // Shown, it has its frame and its screen.
+    impl_->followScreen();
 }
 
 void SdlBackend::wait(std::optional<Micros> deadline, std::vector<InputEvent>& events) {

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/sdl/sdl_backend.h"
 
@@ -29,21 +30,32 @@ bool isSet(const char* variable) {
 // Unless the user names drivers, SDL is to try only those that can show a window,
 // so that without a display it fails rather than falls back to drawing off screen.
 // Wayland is left out where no compositor can be reached: asking anyway has its
-// library complain on stderr, on top of the one line the user is to get.
+// library complain on stderr, on top of the one line the user is to get. In a Wayland
+// session it comes first: the game runs there natively, drawn in the screen's own
+// pixels, rather than through the X server the session may also run.
 void chooseVideoDrivers() {
-    std::string drivers;
-    const bool waylandReachable = isSet("WAYLAND_DISPLAY") || isSet("XDG_RUNTIME_DIR");
+    std::vector<std::string_view> drivers;
+    const bool waylandSession = isSet("WAYLAND_DISPLAY");
+    const bool waylandReachable = waylandSession || isSet("XDG_RUNTIME_DIR");
     for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
         const std::string_view name = SDL_GetVideoDriver(i);
         if (drawsOffScreen(name) || name == "evdev" || (name == "wayland" && !waylandReachable)) {
             continue;
         }
-        if (!drivers.empty()) {
-            drivers += ',';
+        if (name == "wayland" && waylandSession) {
+            drivers.insert(drivers.begin(), name);
+        } else {
+            drivers.push_back(name);
         }
-        drivers += name;
     }
-    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_DEFAULT);
+    std::string list;
+    for (const std::string_view name : drivers) {
+        if (!list.empty()) {
+            list += ',';
+        }
+        list += name;
+    }
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, list.c_str(), SDL_HINT_DEFAULT);
 }
 
 }  // namespace

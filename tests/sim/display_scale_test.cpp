@@ -83,6 +83,31 @@ TEST(TwipMapping, EdgesRoundHalfUpOnBothSidesOfZero) {
     EXPECT_EQ(half.edge(-16), -1);
 }
 
+TEST(TwipMapping, TheEnclosingBoxHoldsTheDrawnOneAndEveryPixelItTouches) {
+    for (const double scale : {0.75, 1.0, 1.25, 1.5, 2.0}) {
+        const TwipMapping map(scale);
+        for (float left = -300; left < 1500; left += 100) {
+            const PixelRect drawn = map.rect(left, left / 2, 60, 165);
+            const PixelRect outer = map.enclosing(left, left / 2, 60, 165);
+            EXPECT_LE(outer.x, drawn.x) << "scale " << scale << ", left " << left;
+            EXPECT_LE(outer.y, drawn.y) << "scale " << scale << ", left " << left;
+            EXPECT_GE(outer.x + outer.width, drawn.x + drawn.width);
+            EXPECT_GE(outer.y + outer.height, drawn.y + drawn.height);
+            // Never more than the pixel each edge falls in.
+            EXPECT_LE(outer.width, map.pixels(60) + 2);
+        }
+    }
+    // On whole pixels it is the box itself.
+    EXPECT_EQ(TwipMapping(2).enclosing(4920, 8640, 750, 750), (PixelRect{656, 1152, 100, 100}));
+    EXPECT_EQ(TwipMapping(1).enclosing(5120, 8640, 750, 750), (PixelRect{341, 576, 51, 50}));
+}
+
+TEST(TwipMapping, FontsFollowTheDensity) {
+    EXPECT_EQ(TwipMapping(1).dpi(), 96);
+    EXPECT_EQ(TwipMapping(1.5).dpi(), 144);
+    EXPECT_EQ(TwipMapping(2).dpi(), 192);
+}
+
 TEST(ChooseScale, ShrinksInQuartersUntilTheWindowFits) {
     DisplayMetrics display;
     display.usableArea = {1024, 600};
@@ -106,6 +131,54 @@ TEST(ChooseScale, AnUnknownScreenKeepsTheDensity) {
     DisplayMetrics display;
     display.dpi = 144;
     EXPECT_EQ(chooseScale(display, kClientWidth, kClientHeight), 1.5);
+}
+
+// A window that moves to another screen: the back end passes in the new screen's
+// metrics, and the window is resized and redrawn only when they call for it.
+TEST(WindowScale, FollowsTheWindowFromScreenToScreen) {
+    DisplayMetrics plain;
+    plain.usableArea = {1920, 1080};
+    DisplayMetrics dense;
+    dense.dpi = 192;
+    dense.usableArea = {2880, 1800};
+    DisplayMetrics small;
+    small.usableArea = {1024, 600};
+    small.frame = {0, 0, 20, 0};
+
+    runtime::WindowScale window(kClientWidth, kClientHeight, plain);
+    EXPECT_EQ(window.mapping().scale(), 1);
+    EXPECT_EQ(window.client(), (PixelSize{705, 632}));
+
+    struct Move {
+        const DisplayMetrics* to;
+        bool rescaled;
+        double scale;
+        PixelSize client;
+    };
+    const std::array moves{
+        Move{&dense, true, 2, {1410, 1264}},
+        Move{&dense, false, 2, {1410, 1264}},  // the same screen again: nothing to do
+        Move{&plain, true, 1, {705, 632}},
+        Move{&small, true, 0.75, {529, 474}},
+        Move{&small, false, 0.75, {529, 474}},
+        Move{&dense, true, 2, {1410, 1264}},
+    };
+    for (std::size_t k = 0; k < moves.size(); ++k) {
+        const Move& move = moves[k];
+        EXPECT_EQ(window.rescale(*move.to), move.rescaled) << "move " << k;
+        EXPECT_EQ(window.mapping().scale(), move.scale) << "move " << k;
+        EXPECT_EQ(window.client(), move.client) << "move " << k;
+    }
+}
+
+TEST(WindowScale, AFrameLearnedOnceShownCanShrinkTheWindow) {
+    DisplayMetrics display;
+    display.usableArea = {1024, 640};
+    runtime::WindowScale window(kClientWidth, kClientHeight, display);
+    EXPECT_EQ(window.mapping().scale(), 1);
+    display.frame = {2, 2, 30, 2};
+    EXPECT_TRUE(window.rescale(display));
+    EXPECT_EQ(window.mapping().scale(), 0.75);
 }
 
 TEST(PictureScale, TakesTheNearestNotSmallerElseTheLargest) {

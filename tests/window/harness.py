@@ -45,12 +45,13 @@ def run_tests():
     unittest.main(argv=[sys.argv[0]] + sys.argv[2:], verbosity=2)
 
 
-def start_game(case, extra_env=None):
+def start_game(case, extra_env=None, **server_options):
     """An X server and the game on it for a whole TestCase class (call from
-    setUpClass); both end when the class is done, or when setting up fails."""
+    setUpClass); both end when the class is done, or when setting up fails.
+    `server_options` go to XServer: a screen's size, its dpi, the desktop's Xft.dpi."""
     stack = ExitStack()
     case.addClassCleanup(stack.close)
-    server = stack.enter_context(XServer())
+    server = stack.enter_context(XServer(**server_options))
     game = stack.enter_context(Game(server, extra_env))
     game.wait_window()
     return game
@@ -83,10 +84,14 @@ class XServer:
     """An Xvfb on a display number it picks itself, without a window manager and
     with no core fonts but the server's two built-in ones, as a desktop has that
     installed no font packages for X: nothing of the game's may need them (SDL's
-    own message box does, and fails there)."""
+    own message box does, and fails there).
+    `dpi` is the size the server says its screen has; `xft_dpi` the density a
+    desktop would set in the resource database (as xrdb does) before the game starts."""
 
-    def __init__(self, width=1024, height=768):
+    def __init__(self, width=1024, height=768, dpi=None, xft_dpi=None):
         self.size = (width, height)
+        self.dpi = dpi
+        self.xft_dpi = xft_dpi
         self.process = None
         self.name = None
 
@@ -95,7 +100,8 @@ class XServer:
         try:
             self.process = subprocess.Popen(
                 ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                 "%dx%dx24" % self.size, "-fp", "built-ins", "-nolisten", "tcp", "-noreset"],
+                 "%dx%dx24" % self.size, "-fp", "built-ins", "-nolisten", "tcp", "-noreset"] +
+                (["-dpi", str(self.dpi)] if self.dpi else []),
                 pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                 start_new_session=True)
             os.close(write_end)
@@ -110,6 +116,8 @@ class XServer:
                     raise RuntimeError("Xvfb did not start")
                 number += chunk
             self.name = ":" + number.decode().strip()
+            if self.xft_dpi is not None:
+                self.set_resources("Xft.dpi:\t%s\n" % self.xft_dpi)
         except BaseException:
             self._stop()
             raise
@@ -133,6 +141,17 @@ class XServer:
 
     def connect(self):
         return xdisplay.Display(self.name)
+
+    def set_resources(self, text):
+        """The resource database, the root window's RESOURCE_MANAGER, as xrdb sets it."""
+        x = self.connect()
+        try:
+            root = x.screen().root
+            root.change_property(x.intern_atom("RESOURCE_MANAGER"), Xatom.STRING, 8,
+                                 text.encode())
+            x.sync()
+        finally:
+            x.close()
 
 
 class Game:

@@ -10,6 +10,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "layout/zarnok_layout.h"
@@ -213,14 +214,19 @@ const PlayCase kPlay[] = {
      2},
 };
 
-class PartialFrames : public ::testing::TestWithParam<PlayCase> {
+// At every scale: at 1.25 and 1.5 times edges fall between pixels, at 2 the balls are
+// pictures of their own, and the text is laid out again for each.
+class PartialFrames : public ::testing::TestWithParam<std::tuple<PlayCase, double>> {
   protected:
+    const PlayCase& play() const { return std::get<0>(GetParam()); }
+
     struct Target {
-        explicit Target(const runtime::FormLayout& layout)
-            : surface(
-                  SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888)),
+        Target(const runtime::FormLayout& layout, const runtime::TwipMapping& mapping,
+               runtime::PixelSize size)
+            : surface(SDL_CreateRGBSurfaceWithFormat(0, size.width, size.height, 32,
+                                                     SDL_PIXELFORMAT_ARGB8888)),
               renderer(SDL_CreateSoftwareRenderer(surface.get())),
-              painter(renderer.get(), layout) {}
+              painter(renderer.get(), layout, mapping) {}
         SdlPtr<SDL_Surface> surface;
         SdlPtr<SDL_Renderer> renderer;
         runtime::sdl::ScenePainter painter;
@@ -228,10 +234,10 @@ class PartialFrames : public ::testing::TestWithParam<PlayCase> {
 
     // The first pixel, in reading order, where the two windows differ, if one does.
     static std::optional<SDL_Point> firstDifference(const SDL_Surface& a, const SDL_Surface& b) {
-        for (int y = 0; y < kHeight; ++y) {
+        for (int y = 0; y < a.h; ++y) {
             const auto* rowA = static_cast<const unsigned char*>(a.pixels) + y * a.pitch;
             const auto* rowB = static_cast<const unsigned char*>(b.pixels) + y * b.pitch;
-            for (int x = 0; x < kWidth; ++x) {
+            for (int x = 0; x < a.w; ++x) {
                 if (std::memcmp(rowA + x * 4, rowB + x * 4, 4) != 0) {
                     return SDL_Point{x, y};
                 }
@@ -245,17 +251,19 @@ class PartialFrames : public ::testing::TestWithParam<PlayCase> {
     runtime::FormLayout layout = layout::zarnokLayout();
     StillClock clock;
     ControlStore store{layout, clock};
-    FrameDamage damage{kWidth, kHeight};
-    Target whole{layout};
-    Target partial{layout};
+    runtime::TwipMapping mapping{std::get<1>(GetParam())};
+    runtime::PixelSize size = mapping.size(layout.clientWidth, layout.clientHeight);
+    FrameDamage damage{size.width, size.height, mapping};
+    Target whole{layout, mapping, size};
+    Target partial{layout, mapping, size};
 };
 
 TEST_P(PartialFrames, ShowWhatWholeFramesShow) {
     whole.painter.paint(store);
     damage.changes(store);
     partial.painter.paint(store);
-    for (int turn = 1; turn <= GetParam().turns; ++turn) {
-        GetParam().step(store);
+    for (int turn = 1; turn <= play().turns; ++turn) {
+        play().step(store);
         whole.painter.paint(store);
         SDL_RenderFlush(whole.renderer.get());
         const std::vector<SDL_Rect> areas = damage.changes(store);
@@ -267,15 +275,17 @@ TEST_P(PartialFrames, ShowWhatWholeFramesShow) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Play, PartialFrames, ::testing::ValuesIn(kPlay),
-                         [](const ::testing::TestParamInfo<PlayCase>& param) {
-                             std::string name;
-                             for (const char* c = param.param.name; *c != '\0'; ++c) {
-                                 if (std::isalnum(static_cast<unsigned char>(*c)) != 0) {
-                                     name += *c;
-                                 }
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Play, PartialFrames,
+    ::testing::Combine(::testing::ValuesIn(kPlay), ::testing::Values(1.0, 0.75, 1.25, 1.5, 2.0)),
+    [](const ::testing::TestParamInfo<std::tuple<PlayCase, double>>& param) {
+        std::string name;
+        for (const char* c = std::get<0>(param.param).name; *c != '\0'; ++c) {
+            if (std::isalnum(static_cast<unsigned char>(*c)) != 0) {
+                name += *c;
+            }
+        }
+        return name + "_at" + std::to_string(static_cast<int>(std::get<1>(param.param) * 100));
+    });
 
 }  // namespace

@@ -263,7 +263,7 @@ std::ostream& operator<<(std::ostream& out, const BoxCase& c) {
 
 class PixelBox : public ::testing::TestWithParam<BoxCase> {};
 
-TEST_P(PixelBox, RoundsTwipsToTheNearestPixel) {
+TEST_P(PixelBox, RoundsEachEdgeToTheNearestPixel) {
     runtime::Control c;
     c.left = GetParam().left;
     c.top = GetParam().top;
@@ -283,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BoxCase{5120, 8640, 750, 750, {341, 576, 50, 50}},  // 341.33
                       BoxCase{5320, 8640, 750, 750, {355, 576, 50, 50}},  // 354.67
                       BoxCase{5295, 8475, 60, 165, {353, 565, 4, 11}},
-                      BoxCase{7.4F, 7.6F, 22.4F, 22.6F, {0, 1, 1, 2}},
+                      BoxCase{7.4F, 7.6F, 22.4F, 22.6F, {0, 1, 2, 1}},  // edges 0..1.99, 0.51..2.01
                       BoxCase{-120, -7.4F, 0, 0, {-8, 0, 0, 0}}));
 
 }  // namespace

@@ -1,0 +1,94 @@
+#include "runtime/sdl/display_metrics.h"
+
+#include <SDL_syswm.h>
+
+#include <cmath>
+#include <string_view>
+
+#include "runtime/sdl/x11_resources.h"
+
+namespace runtime::sdl {
+
+namespace {
+
+// Device pixels per unit of SDL's window sizes. Only a window drawn with OpenGL can
+// have more than one, and there its drawable's size follows the window's at once; a
+// software window surface lags a resize until SDL hears of it.
+double pixelsPerPointOf(SDL_Window* window) {
+    if ((SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL) == 0) {
+        return 1;
+    }
+    int points = 0;
+    int pixels = 0;
+    SDL_GetWindowSize(window, &points, nullptr);
+    SDL_GL_GetDrawableSize(window, &pixels, nullptr);
+    if (points <= 0 || pixels <= 0) {
+        return 1;
+    }
+    return static_cast<double>(pixels) / points;
+}
+
+double x11DesktopDpi(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+        // The database as it stood when SDL connected, read once by Xlib then.
+        const char* resources = XResourceManagerString(info.info.x11.display);
+        if (resources != nullptr) {
+            if (const auto dpi = xftDpi(resources)) {
+                return *dpi;
+            }
+        }
+    }
+#else
+    static_cast<void>(window);
+#endif
+    return kReferenceDpi;
+}
+
+double densityOf(SDL_Window* window, int display, double pixelsPerPoint) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string_view name = driver != nullptr ? driver : "";
+    if (name == "x11") {
+        return x11DesktopDpi(window);
+    }
+    if (name == "wayland" || pixelsPerPoint != 1) {
+        return kReferenceDpi * pixelsPerPoint;
+    }
+    float reported = 0;
+    if (display >= 0 && SDL_GetDisplayDPI(display, nullptr, &reported, nullptr) == 0 &&
+        reported > 0) {
+        return reported;
+    }
+    return kReferenceDpi;
+}
+
+int toDevice(int points, double pixelsPerPoint) {
+    return static_cast<int>(std::lround(points * pixelsPerPoint));
+}
+
+}  // namespace
+
+ScreenReading readScreen(SDL_Window* window) {
+    ScreenReading reading;
+    reading.pixelsPerPoint = pixelsPerPointOf(window);
+    const double ppp = reading.pixelsPerPoint;
+    const int display = SDL_GetWindowDisplayIndex(window);
+    reading.metrics.dpi = densityOf(window, display, ppp);
+    SDL_Rect usable{};
+    if (display >= 0 && SDL_GetDisplayUsableBounds(display, &usable) == 0) {
+        reading.metrics.usableArea = {toDevice(usable.w, ppp), toDevice(usable.h, ppp)};
+    }
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0) {
+        reading.metrics.frame = {toDevice(left, ppp), toDevice(right, ppp), toDevice(top, ppp),
+                                 toDevice(bottom, ppp)};
+    }
+    return reading;
+}
+
+}  // namespace runtime::sdl

@@ -1,0 +1,78 @@
+#include "runtime/sdl/scaled_pictures.h"
+
+#include <algorithm>
+#include <iterator>
+#include <span>
+#include <stdexcept>
+#include <string>
+
+#include "runtime/sdl/picture_decoding.h"
+
+namespace runtime::sdl {
+
+namespace {
+
+std::span<const unsigned char> drawingFor(const PictureSpec& picture, double scale) {
+    std::vector<int> madeAt{1};
+    std::transform(picture.larger.begin(), picture.larger.end(), std::back_inserter(madeAt),
+                   [](const LargerPicture& larger) { return larger.scale; });
+    const int chosen = pictureScaleFor(scale, madeAt);
+    const auto larger =
+        std::find_if(picture.larger.begin(), picture.larger.end(),
+                     [chosen](const LargerPicture& l) { return l.scale == chosen; });
+    return larger != picture.larger.end() ? larger->bytes : picture.bytes;
+}
+
+SdlPtr<SDL_Surface> decodedAsArgb(std::span<const unsigned char> bytes) {
+    const SdlPtr<SDL_Surface> decoded = decodePicture(bytes);
+    SdlPtr<SDL_Surface> argb(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    if (!argb) {
+        throw std::runtime_error(std::string("a picture cannot be converted: ") + SDL_GetError());
+    }
+    return argb;
+}
+
+// Linear filtering, as a renderer's linear scale mode does, but once.
+SdlPtr<SDL_Surface> resized(SDL_Surface* drawing, int width, int height) {
+    SdlPtr<SDL_Surface> target(
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!target || SDL_SoftStretchLinear(drawing, nullptr, target.get(), nullptr) != 0) {
+        throw std::runtime_error(std::string("a picture cannot be scaled: ") + SDL_GetError());
+    }
+    return target;
+}
+
+}  // namespace
+
+ScaledPictures::ScaledPictures(SDL_Renderer* renderer, const std::vector<PictureSpec>& pictures,
+                               double scale)
+    : renderer_(renderer) {
+    std::transform(pictures.begin(), pictures.end(), std::back_inserter(drawings_),
+                   [scale](const PictureSpec& p) { return decodedAsArgb(drawingFor(p, scale)); });
+}
+
+SDL_Texture* ScaledPictures::texture(int id, int width, int height) {
+    if (id < 0 || static_cast<std::size_t>(id) >= drawings_.size() || width <= 0 || height <= 0) {
+        return nullptr;
+    }
+    const auto made = std::find_if(sized_.begin(), sized_.end(), [&](const Sized& s) {
+        return s.id == id && s.width == width && s.height == height;
+    });
+    if (made != sized_.end()) {
+        return made->texture.get();
+    }
+    SDL_Surface* drawing = drawings_[static_cast<std::size_t>(id)].get();
+    SdlPtr<SDL_Surface> scaled;
+    if (drawing->w != width || drawing->h != height) {
+        scaled = resized(drawing, width, height);
+        drawing = scaled.get();
+    }
+    SdlPtr<SDL_Texture> texture(SDL_CreateTextureFromSurface(renderer_, drawing));
+    if (!texture) {
+        throw std::runtime_error(std::string("a picture cannot be drawn: ") + SDL_GetError());
+    }
+    sized_.push_back({id, width, height, std::move(texture)});
+    return sized_.back().texture.get();
+}
+
+}  // namespace runtime::sdl

@@ -1,0 +1,394 @@
+"""The game on Wayland, natively: under weston, run on its X11 back end inside an Xvfb
+of the test's own, with an output of scale 2. The window's buffer is in the
+output's pixels, crisp; keys sent to weston's window reach the game; weston's own
+screenshooter shows what it composes."""
+
+import ctypes
+import ctypes.util
+import glob
+import math
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+import unittest
+from contextlib import ExitStack
+
+from Xlib import X
+
+import harness
+import pictures
+import zarnok_scene as scene
+from harness import is_black, is_green, is_white
+
+OUTPUT = (1024, 768)  # points; the output is twice that in pixels
+SCALE = 2
+SOCKET = "brellix-test"
+CLIENT = (1410, 1264)
+SHIP = (656, 1152)  # the ship's top-left in the window at 2x
+SHIP_STEP = 200 * SCALE / 15  # pixels a movement tick
+BULLET = (8, 22)
+
+
+class _Surface(ctypes.Structure):
+    _fields_ = [("flags", ctypes.c_uint32), ("format", ctypes.c_void_p),
+                ("w", ctypes.c_int), ("h", ctypes.c_int), ("pitch", ctypes.c_int),
+                ("pixels", ctypes.c_void_p)]
+
+
+_sdl = ctypes.CDLL(ctypes.util.find_library("SDL2-2.0") or "libSDL2-2.0.so.0")
+_image = ctypes.CDLL(ctypes.util.find_library("SDL2_image-2.0") or "libSDL2_image-2.0.so.0")
+_image.IMG_Load.restype = ctypes.POINTER(_Surface)
+_image.IMG_Load.argtypes = [ctypes.c_char_p]
+_sdl.SDL_ConvertSurfaceFormat.restype = ctypes.POINTER(_Surface)
+_sdl.SDL_ConvertSurfaceFormat.argtypes = [ctypes.POINTER(_Surface), ctypes.c_uint32,
+                                          ctypes.c_uint32]
+_sdl.SDL_FreeSurface.argtypes = [ctypes.POINTER(_Surface)]
+_RGB24 = 0x17101803
+
+
+def load_png(path):
+    """A PNG file as a harness.Screenshot."""
+    loaded = _image.IMG_Load(path.encode())
+    if not loaded:
+        raise RuntimeError("cannot decode " + path)
+    try:
+        rgb = _sdl.SDL_ConvertSurfaceFormat(loaded, _RGB24, 0)
+    finally:
+        _sdl.SDL_FreeSurface(loaded)
+    try:
+        s = rgb.contents
+        rows = [ctypes.string_at(s.pixels + y * s.pitch, s.w * 3) for y in range(s.h)]
+        return harness.Screenshot(s.w, s.h, b"".join(rows))
+    finally:
+        _sdl.SDL_FreeSurface(rgb)
+
+
+class Weston:
+    """weston on an X server, with a runtime directory of its own (CI runs as root,
+    with none) and a keyboard: its X11 back end has a seat, its headless one has not.
+    Each output is an X window of its own, of `OUTPUT` points at its scale, laid out
+    left to right in weston as on the X server."""
+
+    def __init__(self, server, scales=(SCALE,)):
+        self.server = server
+        self.scales = scales
+        self.runtime_dir = None
+        self.process = None
+        self.log = None
+
+    def __enter__(self):
+        self.runtime_dir = tempfile.mkdtemp(prefix="brellix-wayland-")
+        os.chmod(self.runtime_dir, 0o700)
+        config = os.path.join(self.runtime_dir, "weston.ini")
+        with open(config, "w") as f:
+            for k, scale in enumerate(self.scales):
+                f.write("[output]\nname=screen%d\nscale=%d\n\n" % (k, scale))
+        self.log = open(os.path.join(self.runtime_dir, "weston.log"), "w+b")
+        env = dict(os.environ, DISPLAY=self.server.name, XDG_RUNTIME_DIR=self.runtime_dir)
+        env.pop("WAYLAND_DISPLAY", None)
+        self.process = subprocess.Popen(
+            ["weston", "--backend=x11-backend.so", "--output-count=%d" % len(self.scales),
+             "--width=%d" % OUTPUT[0], "--height=%d" % OUTPUT[1], "--socket=" + SOCKET,
+             "--config=" + config, "--idle-time=0", "--debug"],
+            env=env, stdout=self.log, stderr=subprocess.STDOUT, start_new_session=True)
+        try:
+            harness.poll(lambda: os.path.exists(os.path.join(self.runtime_dir, SOCKET)) and
+                         all(self.output_window(k) for k in range(len(self.scales))),
+                         harness.WINDOW_TIMEOUT, what="weston's outputs")
+            self.lay_out_outputs()
+            self.focus_keyboard()
+            # weston's pointer, drawn in its screenshots, out of the way in a corner.
+            self.xdotool("mousemove", str(self.width() - 1), str(OUTPUT[1] * self.scales[-1] - 1))
+        except BaseException:
+            self.__exit__()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        if self.process and self.process.poll() is None:
+            os.killpg(self.process.pid, signal.SIGTERM)
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                os.killpg(self.process.pid, signal.SIGKILL)
+                self.process.wait()
+        if self.log:
+            self.log.close()
+        shutil.rmtree(self.runtime_dir, ignore_errors=True)
+
+    def width(self):
+        """The outputs side by side, in X pixels."""
+        return sum(OUTPUT[0] * scale for scale in self.scales)
+
+    def left_of(self, k):
+        return sum(OUTPUT[0] * scale for scale in self.scales[:k])
+
+    def xdotool(self, *args):
+        subprocess.run(["xdotool", *args], env=dict(os.environ, DISPLAY=self.server.name),
+                       check=True, timeout=harness.EXIT_TIMEOUT)
+
+    def lay_out_outputs(self):
+        for k in range(len(self.scales)):
+            self.xdotool("windowmove", str(self.output_window(k)), str(self.left_of(k)), "0")
+
+    def focus_keyboard(self):
+        """The X server's keyboard to weston's first output, once and for good: a
+        window that weston activates then keeps the keyboard, with no focus changes
+        on the X server to come between."""
+        x = self.server.connect()
+        try:
+            x.set_input_focus(self.output_window(0), X.RevertToParent, X.CurrentTime)
+            x.sync()
+        finally:
+            x.close()
+
+    def client_env(self):
+        return {"XDG_RUNTIME_DIR": self.runtime_dir, "WAYLAND_DISPLAY": SOCKET,
+                "SDL_VIDEODRIVER": "wayland"}
+
+    def output_window(self, k=0):
+        """The X window of weston's output k, which shows it and takes its keyboard."""
+        x = self.server.connect()
+        try:
+            for w in x.screen().root.query_tree().children:
+                if w.get_attributes().map_state == X.IsViewable and \
+                        harness.window_title(x, w).endswith("screen%d" % k):
+                    return w.id
+        finally:
+            x.close()
+        return None
+
+    def screenshot(self):
+        """What weston composes on its outputs, each in its own pixels, side by side."""
+        for old in glob.glob(os.path.join(self.runtime_dir, "wayland-screenshot*.png")):
+            os.remove(old)
+        env = dict(os.environ, **self.client_env())
+        subprocess.run(["weston-screenshooter"], cwd=self.runtime_dir, env=env, check=True,
+                       timeout=harness.EXIT_TIMEOUT, stdout=subprocess.DEVNULL)
+        taken = glob.glob(os.path.join(self.runtime_dir, "wayland-screenshot*.png"))
+        if len(taken) != 1:
+            raise AssertionError("weston-screenshooter wrote %r" % taken)
+        return load_png(taken[0])
+
+
+def black_run(shot, y, x0=0, x1=None):
+    """The longest run of black pixels in row y (within [x0, x1)): (start, length)."""
+    x1 = shot.width if x1 is None else x1
+    best = (0, 0)
+    start = None
+    for x in range(x0, x1 + 1):
+        black = x < x1 and is_black(shot.pixel(x, y), tolerance=2)
+        if black and start is None:
+            start = x
+        elif not black and start is not None:
+            if x - start > best[1]:
+                best = (start, x - start)
+            start = None
+    return best
+
+
+def window_box(shot, x0=0, x1=None):
+    """The game's window in a screenshot of the outputs (within [x0, x1)), as
+    (x, y, width, height): the black field on weston's lighter desktop, measured along
+    an empty row of the field (between the formation and the ship) and its empty left
+    margin."""
+    x1 = shot.width if x1 is None else x1
+    ship = shot.bounds(x0, 0, x1, shot.height, is_green)
+    if ship is None:
+        return None
+    row = ship[1] - (ship[3] - ship[1]) * 4
+    x0, width = black_run(shot, row, x0, x1)
+    column = x0 + 4
+    y0 = row
+    while y0 > 0 and is_black(shot.pixel(column, y0 - 1), tolerance=2):
+        y0 -= 1
+    y1 = row
+    while y1 < shot.height and is_black(shot.pixel(column, y1), tolerance=2):
+        y1 += 1
+    return x0, y0, width, y1 - y0
+
+
+def ship_place(shot, box):
+    """The ship's top-left in the window, or None: where the green of its picture is."""
+    green = pictures.picture("green_ball_2x.jpg")
+    margin = green.bounds(0, 0, green.width, green.height, is_green)
+    ship = shot.bounds(box[0], box[1] + SHIP[1] - 4, box[0] + box[2], box[1] + box[3], is_green)
+    return None if ship is None else (ship[0] - box[0] - margin[0], ship[1] - box[1] - margin[1])
+
+
+def bullets_in(shot, box):
+    x0, y0, width, _ = box
+    found = shot.bounds(x0, y0, x0 + width, y0 + SHIP[1], is_white)
+    return found
+
+
+class WaylandSession(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        stack = ExitStack()
+        cls.addClassCleanup(stack.close)
+        cls.server = stack.enter_context(
+            harness.XServer(width=OUTPUT[0] * SCALE, height=OUTPUT[1] * SCALE))
+        cls.weston = stack.enter_context(Weston(cls.server))
+        cls.game = stack.enter_context(harness.Game(cls.server, cls.weston.client_env()))
+        cls.first = harness.poll(cls.drawn, harness.WINDOW_TIMEOUT, interval=0.3,
+                                 what="the game's window on weston's output")
+        cls.first.save("wayland_scale_2")
+        cls.box = window_box(cls.first)
+
+    @classmethod
+    def drawn(cls):
+        if cls.game.process.poll() is not None:
+            raise AssertionError("the game ended: %s" % cls.game.wait_exit(1))
+        shot = cls.weston.screenshot()
+        box = window_box(shot)
+        if box and bullets_in(shot, box) is None and \
+                shot.bounds(box[0], box[1], box[0] + 120, box[1] + box[3], is_white):
+            return shot
+        return None
+
+    def keys(self, *args):
+        subprocess.run(["xdotool", *args], env=dict(os.environ, DISPLAY=self.server.name),
+                       check=True, timeout=harness.EXIT_TIMEOUT)
+
+    def hold_right_until_moved(self):
+        """Holds the right arrow until the ship has moved two steps, or for 20 s."""
+        self.keys("keydown", "Right")
+        try:
+            harness.poll(lambda: (ship_place(self.weston.screenshot(), self.box) or SHIP)[0] >=
+                         SHIP[0] + 2 * SHIP_STEP, 20, interval=0.1, what="the ship moving right")
+            return True
+        except AssertionError:
+            return False
+        finally:
+            self.keys("keyup", "Right")
+
+    def test_the_windows_buffer_is_1410_by_1264(self):
+        self.assertIsNotNone(self.box)
+        self.assertEqual(self.box[2:], CLIENT)
+
+    def test_the_ship_is_crisp_the_2x_picture_pixel_for_pixel(self):
+        x, y = self.box[0] + SHIP[0], self.box[1] + SHIP[1]
+        self.assertEqual(pictures.mismatches(self.first, (x, y), "green_ball_2x.jpg"), 0)
+        # An enemy, a step or two down by now, in the 2x picture.
+        def mismatches(steps):
+            left, top = (v * 15 for v in scene.enemy_place(5))
+            x, y = (math.floor(t * SCALE / 15 + 0.5) for t in (left, top + 100 * steps))
+            return pictures.mismatches(self.first, (self.box[0] + x, self.box[1] + y),
+                                       "grey_ball_2x.jpg")
+        self.assertEqual(min(mismatches(steps) for steps in range(0, 10)), 0)
+
+    def test_the_right_arrow_moves_the_ship_and_the_space_bar_fires(self):
+        self.assertEqual(ship_place(self.first, self.box), SHIP)
+        self.assertTrue(self.hold_right_until_moved(), "the ship did not move")
+        # Where it stops: on a step's place, in its row.
+        time.sleep(0.3)
+        moved = self.weston.screenshot()
+        moved.save("wayland_ship_moved")
+        place = ship_place(moved, self.box)
+        self.assertIsNotNone(place)
+        steps = (place[0] - SHIP[0]) / SHIP_STEP
+        self.assertGreaterEqual(steps, 2)
+        self.assertAlmostEqual(steps, round(steps), delta=0.1)
+        self.assertEqual(place[1], SHIP[1])
+
+        # A bullet crosses the field in under a second, and a screenshot of the whole
+        # output can take longer than that on a loaded machine: fire again until one
+        # is caught in flight.
+        fired = None
+        for _ in range(10):
+            self.keys("key", "space")
+            shot = self.weston.screenshot()
+            if bullets_in(shot, self.box):
+                fired = shot
+                break
+        self.assertIsNotNone(fired, "no bullet seen in flight after ten shots")
+        fired.save("wayland_bullet")
+        x0, y0, x1, y1 = bullets_in(fired, self.box)
+        self.assertEqual((x1 - x0, y1 - y0), BULLET)
+        # On the ship's centre line.
+        self.assertAlmostEqual(x0 - self.box[0], place[0] + 50, delta=1)
+
+
+class MovingToADenserOutput(unittest.TestCase):
+    """Two outputs side by side, of scales 1 and 2. The window opens on the first, at
+    the layout's own pixels; dragged onto the second (weston moves a window dragged
+    with the Super key held), it is drawn again in the second's pixels, crisp."""
+
+    SCALES = (1, 2)
+
+    @classmethod
+    def setUpClass(cls):
+        stack = ExitStack()
+        cls.addClassCleanup(stack.close)
+        cls.server = stack.enter_context(
+            harness.XServer(width=OUTPUT[0] * sum(cls.SCALES), height=OUTPUT[1] * 2))
+        cls.weston = stack.enter_context(Weston(cls.server, cls.SCALES))
+        # A new window opens on the output under the pointer.
+        cls.weston.xdotool("mousemove", "2", str(OUTPUT[1] - 2))
+        cls.game = stack.enter_context(harness.Game(cls.server, cls.weston.client_env()))
+        cls.first = cls.wait_window_on(0, (705, 632))
+        cls.first.save("wayland_output_1x")
+
+    @classmethod
+    def wait_window_on(cls, k, size):
+        """The first screenshot with the game's window on output k at `size` pixels."""
+        x0 = cls.weston.left_of(k)
+        x1 = x0 + OUTPUT[0] * cls.SCALES[k]
+
+        last = []
+
+        def shown():
+            if cls.game.process.poll() is not None:
+                raise AssertionError("the game ended: %s" % cls.game.wait_exit(1))
+            last[:] = [cls.weston.screenshot()]
+            box = window_box(last[0], x0, x1)
+            return last[0] if box and box[2:] == size else None
+        try:
+            return harness.poll(shown, harness.WINDOW_TIMEOUT, interval=0.3,
+                                what="the window on output %d at %r" % (k, size))
+        except AssertionError:
+            if last:
+                last[0].save("wayland_output_%d_last" % k)
+            raise
+
+    def drag(self, start, end, steps=12):
+        """Drags the window under the pointer with the Super key held, as weston moves
+        windows, from `start` to `end` in X server pixels."""
+        self.weston.xdotool("mousemove", str(start[0]), str(start[1]))
+        self.weston.xdotool("keydown", "super")
+        self.weston.xdotool("mousedown", "1")
+        for k in range(1, steps + 1):
+            self.weston.xdotool("mousemove", str(start[0] + (end[0] - start[0]) * k // steps),
+                                str(start[1] + (end[1] - start[1]) * k // steps))
+            time.sleep(0.05)
+        self.weston.xdotool("mouseup", "1")
+        self.weston.xdotool("keyup", "super")
+
+    def test_it_opens_at_1x_and_is_drawn_at_2x_once_dragged_onto_the_dense_output(self):
+        box = window_box(self.first, 0, OUTPUT[0])
+        self.assertEqual(box[2:], (705, 632))
+        self.assertEqual(pictures.mismatches(
+            self.first, (box[0] + 328, box[1] + 576), "green_ball.jpg"), 0)
+        # The outputs' X windows stand side by side on the X server as in the
+        # screenshot, so that a screenshot's pixel is a place to point at. The first
+        # drag, on the first output, takes the window to its right edge; a drag on
+        # the second output (two pixels a point there) takes it the rest of the way.
+        start = (box[0] + 300, box[1] + 300)
+        self.drag(start, (OUTPUT[0] - 4, start[1]))
+        left = box[0] + OUTPUT[0] - 4 - start[0]  # in points
+        y = 2 * start[1]
+        self.drag((OUTPUT[0] + 60, y), (OUTPUT[0] + 60 + 2 * (OUTPUT[0] - left + 16), y))
+        self.weston.xdotool("mousemove", str(self.weston.width() - 1), str(OUTPUT[1] * 2 - 1))
+        moved = self.wait_window_on(1, CLIENT)
+        moved.save("wayland_output_2x")
+        box = window_box(moved, OUTPUT[0], self.weston.width())
+        self.assertEqual(pictures.mismatches(
+            moved, (box[0] + SHIP[0], box[1] + SHIP[1]), "green_ball_2x.jpg"), 0)
+
+
+if __name__ == "__main__":
+    harness.run_tests()
