@@ -273,6 +273,7 @@ class WaylandSession(unittest.TestCase):
     def test_the_ship_is_crisp_the_2x_picture_pixel_for_pixel(self):
         x, y = self.box[0] + SHIP[0], self.box[1] + SHIP[1]
         self.assertEqual(pictures.mismatches(self.first, (x, y), "green_ball_2x.jpg"), 0)
+
         # An enemy, a step or two down by now, in the 2x picture.
         def mismatches(steps):
             left, top = (v * 15 for v in scene.enemy_place(5))
