@@ -97,3 +97,26 @@ const gameClock = (page) => page.evaluate(() => globalThis.brellixTestClock.now(
 const setClockRate = (page, rate) => page.evaluate((r) => globalThis.brellixTestClock.setRate(r), rate);
 
 module.exports = { serve, launch, openGame, canvasPixels, gameClock, setClockRate };
+
+// The label's box as the page draws `text` in the score's font, white on black, as a
+// string of 0 and 1 like scene.scoreMask.
+function scoreMaskOf(page, text, box) {
+    return page.evaluate((t, b) => {
+        const canvas = new OffscreenCanvas(b.width, b.height);
+        const context = canvas.getContext("2d", { alpha: false });
+        context.fillStyle = "#000";
+        context.fillRect(0, 0, b.width, b.height);
+        context.fillStyle = "#fff";
+        context.font = '24px "MS Sans Serif", sans-serif';
+        context.textBaseline = "top";
+        context.fillText(t, 0, 0);
+        const data = context.getImageData(0, 0, b.width, b.height).data;
+        let mask = "";
+        for (let at = 0; at < data.length; at += 4) {
+            mask += data[at] + data[at + 1] + data[at + 2] > 384 ? "1" : "0";
+        }
+        return mask;
+    }, text, box);
+}
+
+module.exports.scoreMaskOf = scoreMaskOf;
