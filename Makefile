@@ -3,7 +3,7 @@ BUILD ?= build
 TEST_BUILD ?= build/test
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test deps test-deps package bench fuzz clean
+.PHONY: all build run test deps test-deps web-deps web package bench fuzz clean
 
 all: build
 
@@ -19,6 +19,13 @@ test-deps:
 
 run: deps build
 	$(BUILD)/zarnok
+
+web-deps:
+	scripts/install-deps.sh web
+
+# The game as a page: a static folder, build/web, that any web server can serve.
+web: web-deps
+	JOBS=$(JOBS) scripts/build-web.sh $(BUILD)/web-build $(BUILD)/web
 
 # The tests build apart from the game, with the sanitizers on.
 test: test-deps
