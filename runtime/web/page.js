@@ -105,6 +105,7 @@ Module.brellixPage = (function () {
     addEventListener("resize", () => post([RESIZED]));
 
     const pictures = [];
+    const ticks = Array.isArray(globalThis.brellixTicks) ? globalThis.brellixTicks : null;
     const hex = (colour) => "#" + colour.toString(16).padStart(6, "0");
 
     return {
@@ -215,10 +216,11 @@ Module.brellixPage = (function () {
             });
         },
 
-        // The moment each tick was due and was taken, for the bench.
-        tick: function (due, taken) {
-            if (globalThis.brellixTicks) {
-                globalThis.brellixTicks.push([due, taken]);
+        // The moment each tick was due and was taken, with its timer's interval: for
+        // the bench, which sets globalThis.brellixTicks to an array before the page loads.
+        tick: function (due, taken, interval) {
+            if (ticks) {
+                ticks.push([due, taken, interval]);
             }
         },
 

@@ -28,7 +28,9 @@ EM_JS(void, page_paint, (const std::int32_t* ops, int count, int fields), {
 });
 EM_ASYNC_JS(void, page_box, (const char* text), { await Module.brellixPage.box(UTF8ToString(text)); });
 EM_JS(void, page_report, (const char* line), { console.error(UTF8ToString(line)); });
-EM_JS(void, page_tick, (double due, double now), { Module.brellixPage.tick(due, now); });
+EM_JS(void, page_tick, (double due, double now, int interval), {
+    Module.brellixPage.tick(due, now, interval);
+});
 EM_JS(void, page_ended, (), { Module.brellixPage.ended(); });
 
 namespace runtime {
@@ -140,8 +142,8 @@ void WebBackend::reportError(const RunError& error) {
     page_box(line.c_str());
 }
 
-void WebBackend::tickDispatched(const Control& /*timer*/, Micros due) {
-    page_tick(static_cast<double>(due) / kMicrosPerMs, page_now());
+void WebBackend::tickDispatched(const Control& timer, Micros due) {
+    page_tick(static_cast<double>(due) / kMicrosPerMs, page_now(), timer.interval);
 }
 
 void WebBackend::ended() {

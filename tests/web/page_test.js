@@ -1,6 +1,8 @@
 // The game's page in headless Chromium, played as a player plays it: the start
 // scene, the ship under the arrows, a shot that scores, and the lost wave's box.
 // Usage: node page_test.js <folder of the built page>
+// The page's clock runs twenty times faster through the long waits; with
+// BRELLIX_REAL_TIME=1 it runs as a player's does, and the box comes after 122 s.
 "use strict";
 
 const assert = require("node:assert/strict");
@@ -12,6 +14,19 @@ const scene = require("./scene.js");
 
 const site = path.resolve(process.argv[2] || "build/web");
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const realTime = process.env.BRELLIX_REAL_TIME === "1";
+const FASTER = 20;
+
+// Lets `ms` of the page's clock pass.
+async function letTimePass(page, ms) {
+    if (realTime) {
+        await sleep(ms);
+        return;
+    }
+    await harness.setClockRate(page, FASTER);
+    await sleep(ms / FASTER);
+    await harness.setClockRate(page, 1);
+}
 
 // Polls the canvas until `test` holds for a shot; returns that shot.
 async function waitScene(page, test, what, timeout = 10000) {
@@ -154,15 +169,21 @@ describe("the page", () => {
             await game.page.close();
         });
 
-        it("shows You Lose in a box titled zarnok, and plays on once Enter dismisses it", async () => {
+        it("shows You Lose in a box titled zarnok, and plays on once Enter dismisses it",
+           { timeout: 280000 }, async () => {
             const { page } = game;
             await waitScene(page, (s) => scene.formationSteps(s, 41) === 0, "the start scene");
             // 61 steps of 2 s bring the last row past the ship's line: 122 s, run
             // twenty times faster here.
-            await harness.setClockRate(page, 20);
-            await page.waitForSelector("#box[open]", { timeout: 60000 });
+            if (!realTime) {
+                await harness.setClockRate(page, FASTER);
+            }
+            await page.waitForSelector("#box[open]", { timeout: realTime ? 200000 : 60000 });
             const at = await harness.gameClock(page);
-            await harness.setClockRate(page, 1);
+            if (!realTime) {
+                await harness.setClockRate(page, 1);
+            }
+            console.log(`the box came at ${(at / 1000).toFixed(2)} s of the page's clock`);
             assert.ok(at >= 122000 && at < 124000, `the box at ${at} ms`);
             const box = await page.$eval("#box", (d) => ({
                 title: d.querySelector("h1").textContent,
@@ -175,9 +196,7 @@ describe("the page", () => {
             // While it is up, the field stands as it is: no tick, no key gets through.
             const during = await harness.canvasPixels(page);
             await page.keyboard.press("ArrowLeft");
-            await harness.setClockRate(page, 20);
-            await sleep(400);
-            await harness.setClockRate(page, 1);
+            await letTimePass(page, 5000);
             assert.ok(await page.$("#box[open]"), "the box stays up");
             assert.ok((await harness.canvasPixels(page)).data.equals(during.data), "the field stood still");
 
