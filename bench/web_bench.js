@@ -140,7 +140,9 @@ function downloadSize() {
     return { raw, gzipped, rows };
 }
 
-const fmt = (cpu, s) => `${(100 * cpu.all / s).toFixed(2)} % of a core (renderer ${(100 * (cpu.renderer || 0) / s).toFixed(2)} %, gpu ${(100 * (cpu.gpu || 0) / s).toFixed(2)} %, browser ${(100 * (cpu.browser || 0) / s).toFixed(2)} %)`;
+const percent = (cpu, s) => `${(100 * cpu / s).toFixed(2)} %`;
+const fmt = (cpu, s) => `${percent(cpu.all, s)} of a core (` +
+    Object.keys(cpu).filter((k) => k !== "all").sort().map((k) => `${k} ${percent(cpu[k], s)}`).join(", ") + ")";
 const verdict = (ok) => (ok ? "met   " : "MISSED");
 
 (async () => {
@@ -159,6 +161,7 @@ const verdict = (ok) => (ok ? "met   " : "MISSED");
         size.rows.forEach((r) => console.log(r));
         console.log(`  all            ${String(size.raw).padStart(8)} B  ${String(size.gzipped).padStart(7)} B gzipped`);
 
+        const floor = await measure(server.url + "raf.html?once", { full: false });
         const restPage = await measure(server.url, { full: false, ticks: true });
         const restLoop = await measure(server.url + "raf.html", { full: false });
         const fullPage = await measure(server.url, { full: true, ticks: true });
@@ -166,6 +169,7 @@ const verdict = (ok) => (ok ? "met   " : "MISSED");
         const driftMs = await drift(server.url);
 
         console.log(`CPU over ${SECONDS} s, every process of the browser:`);
+        console.log(`  the scene drawn once (floor) ${fmt(floor.cpu, floor.seconds)}`);
         console.log(`  the page at rest             ${fmt(restPage.cpu, restPage.seconds)}`);
         console.log(`  the rAF loop, no keys        ${fmt(restLoop.cpu, restLoop.seconds)}`);
         console.log(`  the page in full play        ${fmt(fullPage.cpu, fullPage.seconds)}`);

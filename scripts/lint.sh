@@ -9,4 +9,4 @@ clang-format --dry-run --Werror "${sources[@]}"
 cppcheck --enable=warning,style,performance,portability --std=c++20 --quiet --inline-suppr \
     --library=googletest --error-exitcode=1 -I . \
     --suppress='unusedStructMember:tests/*' --suppress='useStlAlgorithm:tests/*' \
-    runtime game layout app tests tools bench
+    runtime game layout app web tests tools bench

@@ -8,9 +8,9 @@ namespace runtime::web {
 // smaller viewport by the core's rule as on a small screen; its backing store has the
 // device's pixels under that, so that it is drawn crisp at any pixel ratio or zoom.
 struct CanvasGeometry {
-    TwipMapping mapping;    // twips to backing-store pixels
-    PixelSize backing;      // the canvas's own width and height
-    double cssWidth = 0;    // its size on the page
+    TwipMapping mapping;  // twips to backing-store pixels
+    PixelSize backing;    // the canvas's own width and height
+    double cssWidth = 0;  // its size on the page
     double cssHeight = 0;
 };
 

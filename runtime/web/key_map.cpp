@@ -110,8 +110,7 @@ std::optional<std::int16_t> virtualKeyCode(std::string_view code, std::string_vi
     // A letter key is named by the letter it types in the active layout, as the
     // desktop names it, with or without shift; elsewhere by its place.
     if (code.starts_with("Key") && code.size() == 4) {
-        const char letter =
-            key.size() == 1 && isAsciiLetter(key[0]) ? capital(key[0]) : code[3];
+        const char letter = key.size() == 1 && isAsciiLetter(key[0]) ? capital(key[0]) : code[3];
         if (letter >= 'A' && letter <= 'Z') {
             return keys::letter(letter);
         }

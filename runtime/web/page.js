@@ -22,10 +22,7 @@ Module.brellixPage = (function () {
     let over = false;
 
     function wakeUp() {
-        if (wakeTimer) {
-            clearTimeout(wakeTimer);
-            wakeTimer = 0;
-        }
+        cancelTimer();
         const resume = wake;
         wake = null;
         if (resume) {
@@ -40,7 +37,25 @@ Module.brellixPage = (function () {
         // Rounded up, so that the program wakes at or after the deadline rather than
         // just before it, to go back to sleep for less than a millisecond.
         const delay = Math.max(0, Math.ceil((deadline - now()) / rate));
-        wakeTimer = setTimeout(wakeUp, delay);
+        // A chain of timeouts each set from the one before is held to 4 ms at least,
+        // which would make a tick due 1 ms after another 3 ms late; the scheduler's
+        // delayed tasks are not.
+        if (globalThis.scheduler && globalThis.TaskController) {
+            const controller = new TaskController();
+            scheduler.postTask(wakeUp, { delay, signal: controller.signal }).catch(() => {});
+            wakeTimer = controller;
+        } else {
+            wakeTimer = setTimeout(wakeUp, delay);
+        }
+    }
+
+    function cancelTimer() {
+        if (wakeTimer instanceof Object) {
+            wakeTimer.abort();
+        } else if (wakeTimer) {
+            clearTimeout(wakeTimer);
+        }
+        wakeTimer = 0;
     }
     let lastDeadline = -1;
 
@@ -50,7 +65,7 @@ Module.brellixPage = (function () {
             realBase = performance.now();
             rate = r;
             if (wake) {
-                clearTimeout(wakeTimer);
+                cancelTimer();
                 armTimer(lastDeadline);
             }
         };
@@ -165,7 +180,7 @@ Module.brellixPage = (function () {
             const op = HEAP32.subarray(ops >> 2, (ops >> 2) + count * fields);
             // Pictures drawn at another size than their own are filtered, not blocky.
             context.imageSmoothingEnabled = true;
-            context.imageSmoothingQuality = "high";
+            context.imageSmoothingQuality = "medium";
             for (let at = 0; at < op.length; at += fields) {
                 const x = op[at + 1], y = op[at + 2], w = op[at + 3], h = op[at + 4];
                 switch (op[at]) {

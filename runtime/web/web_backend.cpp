@@ -11,26 +11,24 @@
 // The page's half of the back end is runtime/web/page.js; these are the calls into it.
 EM_JS(double, page_now, (), { return Module.brellixPage.now(); });
 EM_ASYNC_JS(void, page_wait, (double deadline), { await Module.brellixPage.wait(deadline); });
-EM_JS(int, page_next_event, (char* code, int codeSize, char* key, int keySize), {
-    return Module.brellixPage.nextEvent(code, codeSize, key, keySize);
-});
-EM_ASYNC_JS(void, page_load_pictures, (const unsigned char* const* bytes, const int* sizes, int count),
+EM_JS(int, page_next_event, (char* code, int codeSize, char* key, int keySize),
+      { return Module.brellixPage.nextEvent(code, codeSize, key, keySize); });
+EM_ASYNC_JS(void, page_load_pictures,
+            (const unsigned char* const* bytes, const int* sizes, int count),
             { await Module.brellixPage.loadPictures(bytes, sizes, count); });
 EM_JS(double, page_pixel_ratio, (), { return Module.brellixPage.pixelRatio(); });
 EM_JS(int, page_viewport_width, (), { return Module.brellixPage.viewportWidth(); });
 EM_JS(int, page_viewport_height, (), { return Module.brellixPage.viewportHeight(); });
-EM_JS(void, page_size_canvas, (int width, int height, double cssWidth, double cssHeight), {
-    Module.brellixPage.sizeCanvas(width, height, cssWidth, cssHeight);
-});
+EM_JS(void, page_size_canvas, (int width, int height, double cssWidth, double cssHeight),
+      { Module.brellixPage.sizeCanvas(width, height, cssWidth, cssHeight); });
 EM_JS(void, page_show, (), { Module.brellixPage.show(); });
-EM_JS(void, page_paint, (const std::int32_t* ops, int count, int fields), {
-    Module.brellixPage.paint(ops, count, fields);
-});
-EM_ASYNC_JS(void, page_box, (const char* text), { await Module.brellixPage.box(UTF8ToString(text)); });
+EM_JS(void, page_paint, (const std::int32_t* ops, int count, int fields),
+      { Module.brellixPage.paint(ops, count, fields); });
+EM_ASYNC_JS(void, page_box, (const char* text),
+            { await Module.brellixPage.box(UTF8ToString(text)); });
 EM_JS(void, page_report, (const char* line), { console.error(UTF8ToString(line)); });
-EM_JS(void, page_tick, (double due, double now, int interval), {
-    Module.brellixPage.tick(due, now, interval);
-});
+EM_JS(void, page_tick, (double due, double now, int interval),
+      { Module.brellixPage.tick(due, now, interval); });
 EM_JS(void, page_ended, (), { Module.brellixPage.ended(); });
 
 namespace runtime {
@@ -98,9 +96,8 @@ void WebBackend::takePageEvents(std::vector<InputEvent>& events) {
         if (!keyCode) {
             continue;
         }
-        const std::int16_t shift = web::shiftState((taken & kShiftFlag) != 0,
-                                                   (taken & kControlFlag) != 0,
-                                                   (taken & kAltFlag) != 0);
+        const std::int16_t shift = web::shiftState(
+            (taken & kShiftFlag) != 0, (taken & kControlFlag) != 0, (taken & kAltFlag) != 0);
         events.push_back({type == kKeyDown ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp,
                           *keyCode, shift});
     }

@@ -71,10 +71,8 @@ TEST(WebKeyMap, NeverTakesACharacterForAnArrow) {
     // The apostrophe's character is 39, the right arrow's code; the percent sign's and
     // the ampersand's are 37 and 38, the left and up arrows'.
     const KeyCase cases[] = {
-        {"Quote", "'", keys::kQuote},
-        {"Digit5", "%", keys::digit(5)},
-        {"Digit7", "&", keys::digit(7)},
-        {"Digit9", "(", keys::digit(9)},
+        {"Quote", "'", keys::kQuote},    {"Digit5", "%", keys::digit(5)},
+        {"Digit7", "&", keys::digit(7)}, {"Digit9", "(", keys::digit(9)},
         {"Digit4", "'", keys::digit(4)},  // French AZERTY types the apostrophe here
     };
     for (const KeyCase& c : cases) {
@@ -143,8 +141,10 @@ class PaintListTest : public ::testing::Test {
         EXPECT_EQ(flat.size() % runtime::web::PaintOp::kFields, 0U);
         std::vector<Op> ops;
         for (std::size_t at = 0; at < flat.size(); at += runtime::web::PaintOp::kFields) {
-            ops.push_back({flat[at], {flat[at + 1], flat[at + 2], flat[at + 3], flat[at + 4]},
-                           flat[at + 5], flat[at + 6]});
+            ops.push_back({flat[at],
+                           {flat[at + 1], flat[at + 2], flat[at + 3], flat[at + 4]},
+                           flat[at + 5],
+                           flat[at + 6]});
         }
         return ops;
     }
