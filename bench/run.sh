@@ -32,3 +32,9 @@ awk '/^[^ ]/ { heading = $0 }
          x = substr($0, RSTART, RLENGTH - 10) + 0
          printf "  %-8s %9dx  %s\n", (x >= 100000 ? "met" : "MISSED"), x, heading
      }' "$build/sim_speed.txt"
+
+echo
+echo "== The game in a browser tab (bench/web_bench.js)"
+"$root/scripts/build-web.sh" "$build/web-build" "$build/web" >/dev/null
+"$root/tests/web/install_driver.sh" "$build/web-driver" >/dev/null
+NODE_PATH="$build/web-driver/node_modules" node "$root/bench/web_bench.js" "$build/web"

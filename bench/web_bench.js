@@ -145,7 +145,7 @@ const fmt = (cpu, s) => `${percent(cpu.all, s)} of a core (` +
     Object.keys(cpu).filter((k) => k !== "all").sort().map((k) => `${k} ${percent(cpu[k], s)}`).join(", ") + ")";
 const verdict = (ok) => (ok ? "met   " : "MISSED");
 
-(async () => {
+async function main() {
     // The reference page and its pictures beside a copy of the site.
     const folder = fs.mkdtempSync(path.join(os.tmpdir(), "brellix-web-bench-"));
     for (const name of fs.readdirSync(site)) fs.copyFileSync(path.join(site, name), path.join(folder, name));
@@ -193,7 +193,13 @@ const verdict = (ok) => (ok ? "met   " : "MISSED");
         server.close();
         fs.rmSync(folder, { recursive: true, force: true });
     }
-})().catch((e) => {
-    console.error(e);
-    process.exit(1);
-});
+}
+
+module.exports = { measure, drift, quantile };
+
+if (require.main === module) {
+    main().catch((e) => {
+        console.error(e);
+        process.exit(1);
+    });
+}

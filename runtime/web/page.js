@@ -37,24 +37,11 @@ Module.brellixPage = (function () {
         // Rounded up, so that the program wakes at or after the deadline rather than
         // just before it, to go back to sleep for less than a millisecond.
         const delay = Math.max(0, Math.ceil((deadline - now()) / rate));
-        // A chain of timeouts each set from the one before is held to 4 ms at least,
-        // which would make a tick due 1 ms after another 3 ms late; the scheduler's
-        // delayed tasks are not.
-        if (globalThis.scheduler && globalThis.TaskController) {
-            const controller = new TaskController();
-            scheduler.postTask(wakeUp, { delay, signal: controller.signal }).catch(() => {});
-            wakeTimer = controller;
-        } else {
-            wakeTimer = setTimeout(wakeUp, delay);
-        }
+        wakeTimer = setTimeout(wakeUp, delay);
     }
 
     function cancelTimer() {
-        if (wakeTimer instanceof Object) {
-            wakeTimer.abort();
-        } else if (wakeTimer) {
-            clearTimeout(wakeTimer);
-        }
+        clearTimeout(wakeTimer);
         wakeTimer = 0;
     }
     let lastDeadline = -1;
@@ -123,6 +110,55 @@ Module.brellixPage = (function () {
     const ticks = Array.isArray(globalThis.brellixTicks) ? globalThis.brellixTicks : null;
     const hex = (colour) => "#" + colour.toString(16).padStart(6, "0");
 
+    const CLEAR = 1, PICTURE = 2, RECT = 3, TEXT = 4;
+    let pending = null;
+
+    function drawPending() {
+        // Emscripten's minifier of this file does not know shorthand properties or
+        // destructuring: both are written out.
+        const op = pending.op, texts = pending.texts, fields = pending.fields;
+        pending = null;
+        // Pictures drawn at another size than their own are filtered, not blocky.
+        context.imageSmoothingEnabled = true;
+        context.imageSmoothingQuality = "medium";
+        for (let at = 0; at < op.length; at += fields) {
+            const x = op[at + 1], y = op[at + 2], w = op[at + 3], h = op[at + 4];
+            switch (op[at]) {
+            case CLEAR:
+                context.fillStyle = hex(op[at + 5]);
+                context.fillRect(0, 0, canvas.width, canvas.height);
+                break;
+            case PICTURE: {
+                const picture = pictures[op[at + 5]];
+                if (picture) {
+                    context.drawImage(picture, x, y, w, h);
+                }
+                break;
+            }
+            case RECT:
+                context.fillStyle = hex(op[at + 5]);
+                context.fillRect(x, y, w, h);
+                context.strokeStyle = hex(op[at + 6]);
+                context.lineWidth = 1;
+                context.strokeRect(x + 0.5, y + 0.5, w - 1, h - 1);
+                break;
+            case TEXT: {
+                const text = texts.get(at)[0], face = texts.get(at)[1];
+                context.save();
+                context.beginPath();
+                context.rect(x, y, w, h);
+                context.clip();
+                context.fillStyle = hex(op[at + 5]);
+                context.font = (op[at + 6] / 100) + 'px "' + face + '", sans-serif';
+                context.textBaseline = "top";
+                context.fillText(text, x, y);
+                context.restore();
+                break;
+            }
+            }
+        }
+    }
+
     return {
         now: now,
 
@@ -176,47 +212,21 @@ Module.brellixPage = (function () {
             canvas.focus();
         },
 
+        // The frame is read at once, since a caption may change before the screen's
+        // next frame, and drawn at that frame: frames presented faster than the screen
+        // shows them cost one drawing, and the browser's drawing keeps to its beat.
         paint: function (ops, count, fields) {
-            const op = HEAP32.subarray(ops >> 2, (ops >> 2) + count * fields);
-            // Pictures drawn at another size than their own are filtered, not blocky.
-            context.imageSmoothingEnabled = true;
-            context.imageSmoothingQuality = "medium";
+            const op = HEAP32.slice(ops >> 2, (ops >> 2) + count * fields);
+            const texts = new Map();
             for (let at = 0; at < op.length; at += fields) {
-                const x = op[at + 1], y = op[at + 2], w = op[at + 3], h = op[at + 4];
-                switch (op[at]) {
-                case 1:
-                    context.fillStyle = hex(op[at + 5]);
-                    context.fillRect(0, 0, canvas.width, canvas.height);
-                    break;
-                case 2: {
-                    const picture = pictures[op[at + 5]];
-                    if (picture) {
-                        context.drawImage(picture, x, y, w, h);
-                    }
-                    break;
-                }
-                case 3:
-                    context.fillStyle = hex(op[at + 5]);
-                    context.fillRect(x, y, w, h);
-                    context.strokeStyle = hex(op[at + 6]);
-                    context.lineWidth = 1;
-                    context.strokeRect(x + 0.5, y + 0.5, w - 1, h - 1);
-                    break;
-                case 4: {
-                    context.save();
-                    context.beginPath();
-                    context.rect(x, y, w, h);
-                    context.clip();
-                    context.fillStyle = hex(op[at + 5]);
-                    context.font = (op[at + 6] / 100) + 'px "' + UTF8ToString(op[at + 8]) +
-                                   '", sans-serif';
-                    context.textBaseline = "top";
-                    context.fillText(UTF8ToString(op[at + 7]), x, y);
-                    context.restore();
-                    break;
-                }
+                if (op[at] === TEXT) {
+                    texts.set(at, [UTF8ToString(op[at + 7]), UTF8ToString(op[at + 8])]);
                 }
             }
+            if (!pending) {
+                requestAnimationFrame(drawPending);
+            }
+            pending = { op: op, texts: texts, fields: fields };
         },
 
         box: function (text) {
