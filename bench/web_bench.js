@@ -184,6 +184,8 @@ async function main() {
         const fullRatio = fullPage.cpu.all / fullLoop.cpu.all;
         console.log("targets:");
         console.log(`  ${verdict(restRatio <= 0.01)} at rest <= 1/100 of the rAF loop: ${(restRatio * 100).toFixed(2)} %`);
+        const aboveFloor = (restPage.cpu.all - floor.cpu.all) / restLoop.cpu.all;
+        console.log(`           (at rest less the browser's own idle, the scene drawn once: ${(aboveFloor * 100).toFixed(2)} %)`);
         console.log(`  ${verdict(fullRatio <= 0.2)} full play <= 1/5 of the rAF loop: ${(fullRatio * 100).toFixed(1)} %`);
         console.log(`  ${verdict(quantile(late, 0.5) <= 2)} tick lateness median <= 2 ms: ${quantile(late, 0.5).toFixed(2)} ms`);
         console.log(`  ${verdict(quantile(late, 0.99) <= 6)} tick lateness p99 <= 6 ms: ${quantile(late, 0.99).toFixed(2)} ms`);

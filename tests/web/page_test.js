@@ -160,6 +160,44 @@ describe("the page", () => {
         });
     });
 
+    describe("a game on other screens", () => {
+        before(async () => {
+            game = await harness.openGame(browser, server.url, { clock: true });
+        });
+        after(async () => {
+            assert.deepEqual(game.errors, [], "no error on the page");
+            await game.page.close();
+        });
+
+        const canvasSize = () => game.page.$eval("#field", (c) => {
+            const r = c.getBoundingClientRect();
+            return [c.width, c.height, Math.round(r.width), Math.round(r.height)];
+        });
+
+        it("draws at the device's pixel ratio and fits a small viewport", async () => {
+            const cases = [
+                // device pixels, then CSS pixels
+                [{ width: 900, height: 760, deviceScaleFactor: 2 }, [1410, 1264, 705, 632]],
+                [{ width: 1024, height: 500, deviceScaleFactor: 1 }, [529, 474, 529, 474]],
+                [{ width: 900, height: 760, deviceScaleFactor: 1 }, [705, 632, 705, 632]],
+            ];
+            for (const [viewport, expected] of cases) {
+                await game.page.setViewport(viewport);
+                // The emulated screen changes without the events a real one sends (a
+                // zoom, a move to another screen): the test sends the resize itself.
+                await game.page.evaluate(() => dispatchEvent(new Event("resize")));
+                await game.page.waitForFunction((w) => document.getElementById("field").width === w,
+                                                { timeout: 5000 }, expected[0]).catch(() => {});
+                assert.deepEqual(await canvasSize(), expected, JSON.stringify(viewport));
+            }
+            // Sized afresh, the field is drawn again whole.
+            const shot = await waitScene(game.page, (s) => scene.shipSteps(s) === 0, "the ship");
+            for (let k = 0; k < scene.ENEMIES; ++k) {
+                assert.notEqual(scene.formationSteps(shot, k), null, `enemy ${k}`);
+            }
+        });
+    });
+
     describe("a game left alone", () => {
         before(async () => {
             game = await harness.openGame(browser, server.url, { clock: true });
