@@ -254,5 +254,30 @@ describe("the page", () => {
             assert.equal(scene.shipSteps(shot), 0);
             assert.equal(await page.evaluate(() => document.activeElement.id), "field");
         });
+
+        it("takes Escape, the space bar and a click on OK for OK as well", { timeout: 280000 }, async () => {
+            const { page } = game;
+            const dismissals = {
+                Escape: () => page.keyboard.press("Escape"),
+                Space: () => page.keyboard.press("Space"),
+                click: () => page.click("#box button"),
+            };
+            for (const [how, dismiss] of Object.entries(dismissals)) {
+                if (!realTime) {
+                    await harness.setClockRate(page, FASTER);
+                }
+                await page.waitForSelector("#box[open]", { timeout: realTime ? 200000 : 60000 });
+                if (!realTime) {
+                    await harness.setClockRate(page, 1);
+                }
+                await dismiss();
+                await page.waitForFunction(() => !document.getElementById("box").open, { timeout: 5000 });
+                await waitScene(page, (s) => {
+                    const last = scene.formationSteps(s, 41);
+                    return last !== null && last <= 3;
+                }, `the wave at its start after ${how}`);
+            }
+            assert.equal(await page.evaluate(() => document.activeElement.id), "field");
+        });
     });
 });
