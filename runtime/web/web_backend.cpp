@@ -3,7 +3,6 @@
 #include <emscripten.h>
 
 #include <cmath>
-#include <cstdio>
 
 #include "runtime/web/key_map.h"
 #include "runtime/web/paint_list.h"
