@@ -255,7 +255,8 @@ describe("the page", () => {
             assert.equal(await page.evaluate(() => document.activeElement.id), "field");
         });
 
-        it("takes Escape, the space bar and a click on OK for OK as well", { timeout: 280000 }, async () => {
+        it("takes Escape, the space bar and a click on OK for OK as well",
+           { timeout: realTime ? 700000 : 280000 }, async () => {
             const { page } = game;
             const dismissals = {
                 Escape: () => page.keyboard.press("Escape"),
