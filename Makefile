@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 VERSION := $(shell sed -n 's/^project.brellix VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 WINDOWS_ZIP := brellix-$(VERSION)-win64
 
-.PHONY: all build run test lint deps test-deps windows-deps package bench fuzz windows windows-zip clean
+.PHONY: all build run test lint deps test-deps windows-deps web-deps package bench fuzz windows windows-zip web clean
 
 all: build
 
@@ -26,6 +26,13 @@ windows-deps:
 
 run: deps build
 	$(BUILD)/zarnok
+
+web-deps:
+	scripts/install-deps.sh web
+
+# The game as a page: a static folder, build/web, that any web server can serve.
+web: web-deps
+	JOBS=$(JOBS) scripts/build-web.sh $(BUILD)/web-build $(BUILD)/web
 
 # The tests build apart from the game, with the sanitizers on.
 test: test-deps

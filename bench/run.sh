@@ -25,3 +25,9 @@ PYTHONDONTWRITEBYTECODE=1 "$python" "$root/bench/window_bench.py" "$build" "$@"
 
 echo "== The game on the simulated back end (bench/sim_speed.cpp)"
 "$build/bench/sim_speed_bench"
+
+echo
+echo "== The game in a browser tab (bench/web_bench.js)"
+"$root/scripts/build-web.sh" "$build/web-build" "$build/web" >/dev/null
+"$root/tests/web/install_driver.sh" "$build/web-driver" >/dev/null
+NODE_PATH="$build/web-driver/node_modules" node "$root/bench/web_bench.js" "$build/web"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what building, running or testing the game needs and is not there yet.
-# Usage: scripts/install-deps.sh run|test|windows
+# Usage: scripts/install-deps.sh run|test|windows|web
 set -euo pipefail
 
 purpose=${1:-run}
@@ -15,11 +15,22 @@ testing=(googletest libgtest-dev xvfb xdotool python3 python3-xlib desktop-file-
          appstream mingw-w64-tools binutils-mingw-w64-x86-64 dpkg-dev file lintian man-db
          clang-format-16 cppcheck flake8 "${windows[@]}" wine wine64 openbox weston)
 
+# The page: Debian's Emscripten builds it (with its own Node), Debian's Chromium
+# runs it under the tests.
+web=(emscripten cmake make)
+web_testing=(chromium fonts-dejavu-core)
+
 case "$purpose" in
     windows) packages=("${windows[@]}") ;;
-    test) packages=("${build[@]}" "${testing[@]}") ;;
+    web) packages=("${web[@]}") ;;
+    test) packages=("${build[@]}" "${testing[@]}" "${web[@]}" "${web_testing[@]}") ;;
     *) packages=("${build[@]}") ;;
 esac
+# The page's test driver comes from npm. A Node from elsewhere brings its own npm and
+# conflicts with Debian's npm package, so that is wanted only where no npm exists.
+if [ "$purpose" = test ] && ! command -v npm >/dev/null 2>&1; then
+    packages+=(npm)
+fi
 
 if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
     echo "This is not a Debian system; install these packages (or their equivalents) yourself:" >&2

@@ -1,0 +1,21 @@
+#pragma once
+#include "runtime/core/display_scale.h"
+
+namespace runtime::web {
+
+// How big the play field's canvas is in a page. A CSS pixel is the browser's pixel
+// of a 96-dpi screen, so the field is its 705 × 632 CSS pixels at scale 1, fitted to a
+// smaller viewport by the core's rule as on a small screen; its backing store has the
+// device's pixels under that, so that it is drawn crisp at any pixel ratio or zoom.
+struct CanvasGeometry {
+    TwipMapping mapping;  // twips to backing-store pixels
+    PixelSize backing;    // the canvas's own width and height
+    double cssWidth = 0;  // its size on the page
+    double cssHeight = 0;
+};
+
+// `viewport` is the page's visible area in CSS pixels (0 × 0 when unknown).
+CanvasGeometry canvasGeometry(double devicePixelRatio, PixelSize viewport, float clientWidth,
+                              float clientHeight);
+
+}  // namespace runtime::web

@@ -1,0 +1,260 @@
+// The page's half of the web back end: its clock, its key events, the canvas and the
+// box. The program calls in through runtime/web/web_backend.cpp; the page never calls
+// the program, it only wakes it from a wait.
+Module.brellixPage = (function () {
+    "use strict";
+    const canvas = document.getElementById("field");
+    const context = canvas.getContext("2d", { alpha: false });
+    const dialog = document.getElementById("box");
+    const boxText = document.getElementById("box-text");
+    const ending = document.getElementById("ending");
+
+    // The page's clock, in milliseconds. A test may run it faster: a page opened with
+    // globalThis.brellixTestClock set gets setRate() on that object.
+    let rate = 1;
+    let realBase = performance.now();
+    let gameBase = 0;
+    const now = () => gameBase + (performance.now() - realBase) * rate;
+
+    const events = [];  // [type, code, key, modifiers]
+    let wake = null;
+    let wakeTimer = 0;
+    let over = false;
+
+    function wakeUp() {
+        cancelTimer();
+        const resume = wake;
+        wake = null;
+        if (resume) {
+            resume();
+        }
+    }
+
+    function armTimer(deadline) {
+        if (deadline < 0) {
+            return;
+        }
+        // Rounded up, so that the program wakes at or after the deadline rather than
+        // just before it, to go back to sleep for less than a millisecond.
+        const delay = Math.max(0, Math.ceil((deadline - now()) / rate));
+        wakeTimer = setTimeout(wakeUp, delay);
+    }
+
+    function cancelTimer() {
+        clearTimeout(wakeTimer);
+        wakeTimer = 0;
+    }
+    let lastDeadline = -1;
+
+    if (globalThis.brellixTestClock) {
+        globalThis.brellixTestClock.setRate = function (r) {
+            gameBase = now();
+            realBase = performance.now();
+            rate = r;
+            if (wake) {
+                cancelTimer();
+                armTimer(lastDeadline);
+            }
+        };
+        globalThis.brellixTestClock.now = now;
+    }
+
+    const KEY_DOWN = 1, KEY_UP = 2, RESIZED = 3;
+    const SHIFT = 1 << 8, CONTROL = 1 << 9, ALT = 1 << 10;
+    // Keys whose default action would scroll the page under the field.
+    const scrolling = new Set(["ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown", "Space",
+                               "PageUp", "PageDown", "Home", "End"]);
+
+    function post(event) {
+        if (over) {
+            return;
+        }
+        events.push(event);
+        wakeUp();
+    }
+
+    function onKey(type, e) {
+        if (scrolling.has(e.code) && !e.ctrlKey && !e.altKey && !e.metaKey) {
+            e.preventDefault();
+        }
+        const modifiers = (e.shiftKey ? SHIFT : 0) | (e.ctrlKey ? CONTROL : 0) |
+                          (e.altKey ? ALT : 0);
+        post([type, e.code, e.key, modifiers]);
+    }
+    // Only the field hears keys, and only while it has the focus: a key pressed in
+    // another tab or window never reaches the form, and losing the focus sends no
+    // key-up of its own.
+    const keyDown = (e) => onKey(KEY_DOWN, e);
+    const keyUp = (e) => onKey(KEY_UP, e);
+    canvas.addEventListener("keydown", keyDown);
+    canvas.addEventListener("keyup", keyUp);
+
+    // A new pixel ratio (page zoom, another screen) or viewport: the program sizes the
+    // canvas again and redraws.
+    let ratioQuery = null;
+    function watchRatio() {
+        if (ratioQuery) {
+            ratioQuery.removeEventListener("change", onRatio);
+        }
+        ratioQuery = matchMedia("(resolution: " + devicePixelRatio + "dppx)");
+        ratioQuery.addEventListener("change", onRatio);
+    }
+    function onRatio() {
+        watchRatio();
+        post([RESIZED]);
+    }
+    watchRatio();
+    addEventListener("resize", () => post([RESIZED]));
+
+    const pictures = [];
+    const ticks = Array.isArray(globalThis.brellixTicks) ? globalThis.brellixTicks : null;
+    const hex = (colour) => "#" + colour.toString(16).padStart(6, "0");
+
+    const CLEAR = 1, PICTURE = 2, RECT = 3, TEXT = 4;
+    let pending = null;
+
+    function drawPending() {
+        // Emscripten's minifier of this file does not know shorthand properties or
+        // destructuring: both are written out.
+        const op = pending.op, texts = pending.texts, fields = pending.fields;
+        pending = null;
+        // Pictures drawn at another size than their own are filtered, not blocky.
+        context.imageSmoothingEnabled = true;
+        context.imageSmoothingQuality = "medium";
+        for (let at = 0; at < op.length; at += fields) {
+            const x = op[at + 1], y = op[at + 2], w = op[at + 3], h = op[at + 4];
+            switch (op[at]) {
+            case CLEAR:
+                context.fillStyle = hex(op[at + 5]);
+                context.fillRect(0, 0, canvas.width, canvas.height);
+                break;
+            case PICTURE: {
+                const picture = pictures[op[at + 5]];
+                if (picture) {
+                    context.drawImage(picture, x, y, w, h);
+                }
+                break;
+            }
+            case RECT:
+                context.fillStyle = hex(op[at + 5]);
+                context.fillRect(x, y, w, h);
+                context.strokeStyle = hex(op[at + 6]);
+                context.lineWidth = 1;
+                context.strokeRect(x + 0.5, y + 0.5, w - 1, h - 1);
+                break;
+            case TEXT: {
+                const text = texts.get(at)[0], face = texts.get(at)[1];
+                context.save();
+                context.beginPath();
+                context.rect(x, y, w, h);
+                context.clip();
+                context.fillStyle = hex(op[at + 5]);
+                context.font = (op[at + 6] / 100) + 'px "' + face + '", sans-serif';
+                context.textBaseline = "top";
+                context.fillText(text, x, y);
+                context.restore();
+                break;
+            }
+            }
+        }
+    }
+
+    return {
+        now: now,
+
+        wait: function (deadline) {
+            lastDeadline = deadline;
+            return new Promise((resolve) => {
+                wake = resolve;
+                if (events.length) {
+                    wakeUp();
+                } else {
+                    armTimer(deadline);
+                }
+            });
+        },
+
+        nextEvent: function (codeBuffer, codeSize, keyBuffer, keySize) {
+            const event = events.shift();
+            if (!event) {
+                return 0;
+            }
+            if (event[0] === RESIZED) {
+                return RESIZED;
+            }
+            stringToUTF8(event[1], codeBuffer, codeSize);
+            stringToUTF8(event[2], keyBuffer, keySize);
+            return event[0] | event[3];
+        },
+
+        loadPictures: async function (bytes, sizes, count) {
+            for (let n = 0; n < count; ++n) {
+                const start = HEAPU32[(bytes >> 2) + n];
+                const size = HEAP32[(sizes >> 2) + n];
+                const blob = new Blob([HEAPU8.slice(start, start + size)], { type: "image/jpeg" });
+                pictures.push(await createImageBitmap(blob));
+            }
+        },
+
+        pixelRatio: () => devicePixelRatio,
+        viewportWidth: () => document.documentElement.clientWidth,
+        viewportHeight: () => document.documentElement.clientHeight,
+
+        sizeCanvas: function (width, height, cssWidth, cssHeight) {
+            canvas.width = width;
+            canvas.height = height;
+            canvas.style.width = cssWidth + "px";
+            canvas.style.height = cssHeight + "px";
+        },
+
+        show: function () {
+            canvas.hidden = false;
+            canvas.focus();
+        },
+
+        // The frame is read at once, since a caption may change before the screen's
+        // next frame, and drawn at that frame: frames presented faster than the screen
+        // shows them cost one drawing, and the browser's drawing keeps to its beat.
+        paint: function (ops, count, fields) {
+            const op = HEAP32.slice(ops >> 2, (ops >> 2) + count * fields);
+            const texts = new Map();
+            for (let at = 0; at < op.length; at += fields) {
+                if (op[at] === TEXT) {
+                    texts.set(at, [UTF8ToString(op[at + 7]), UTF8ToString(op[at + 8])]);
+                }
+            }
+            if (!pending) {
+                requestAnimationFrame(drawPending);
+            }
+            pending = { op: op, texts: texts, fields: fields };
+        },
+
+        box: function (text) {
+            boxText.textContent = text;
+            return new Promise((resolve) => {
+                // Escape closes a dialog by itself; that counts as OK, as the button does.
+                dialog.addEventListener("close", () => {
+                    canvas.focus();
+                    resolve();
+                }, { once: true });
+                dialog.showModal();
+            });
+        },
+
+        // The moment each tick was due and was taken, with its timer's interval: for
+        // the bench, which sets globalThis.brellixTicks to an array before the page loads.
+        tick: function (due, taken, interval) {
+            if (ticks) {
+                ticks.push([due, taken, interval]);
+            }
+        },
+
+        ended: function () {
+            over = true;
+            events.length = 0;
+            canvas.removeEventListener("keydown", keyDown);
+            canvas.removeEventListener("keyup", keyUp);
+            ending.hidden = false;
+        },
+    };
+})();

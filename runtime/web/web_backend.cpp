@@ -1,0 +1,149 @@
+#include "runtime/web/web_backend.h"
+
+#include <emscripten.h>
+
+#include <cmath>
+
+#include "runtime/web/key_map.h"
+#include "runtime/web/paint_list.h"
+
+// The page's half of the back end is runtime/web/page.js; these are the calls into it.
+EM_JS(double, page_now, (), { return Module.brellixPage.now(); });
+EM_ASYNC_JS(void, page_wait, (double deadline), { await Module.brellixPage.wait(deadline); });
+EM_JS(int, page_next_event, (char* code, int codeSize, char* key, int keySize),
+      { return Module.brellixPage.nextEvent(code, codeSize, key, keySize); });
+EM_ASYNC_JS(void, page_load_pictures,
+            (const unsigned char* const* bytes, const int* sizes, int count),
+            { await Module.brellixPage.loadPictures(bytes, sizes, count); });
+EM_JS(double, page_pixel_ratio, (), { return Module.brellixPage.pixelRatio(); });
+EM_JS(int, page_viewport_width, (), { return Module.brellixPage.viewportWidth(); });
+EM_JS(int, page_viewport_height, (), { return Module.brellixPage.viewportHeight(); });
+EM_JS(void, page_size_canvas, (int width, int height, double cssWidth, double cssHeight),
+      { Module.brellixPage.sizeCanvas(width, height, cssWidth, cssHeight); });
+EM_JS(void, page_show, (), { Module.brellixPage.show(); });
+EM_JS(void, page_paint, (const std::int32_t* ops, int count, int fields),
+      { Module.brellixPage.paint(ops, count, fields); });
+EM_ASYNC_JS(void, page_box, (const char* text),
+            { await Module.brellixPage.box(UTF8ToString(text)); });
+EM_JS(void, page_report, (const char* line), { console.error(UTF8ToString(line)); });
+EM_JS(void, page_tick, (double due, double now, int interval),
+      { Module.brellixPage.tick(due, now, interval); });
+EM_JS(void, page_ended, (), { Module.brellixPage.ended(); });
+
+namespace runtime {
+
+namespace {
+
+constexpr Micros kRefreshPeriod = 16'667;  // a 60 Hz screen's; the browser paces the rest
+constexpr double kMicrosPerMs = 1000;
+
+// What the page's event queue holds, as nextEvent() tells it.
+enum PageEvent : int { kNone = 0, kKeyDown = 1, kKeyUp = 2, kResized = 3 };
+constexpr int kShiftFlag = 1 << 8;
+constexpr int kControlFlag = 1 << 9;
+constexpr int kAltFlag = 1 << 10;
+constexpr int kTypeMask = 0xff;
+
+}  // namespace
+
+WebBackend::WebBackend(const FormLayout& layout)
+    : clientWidth_(layout.clientWidth),
+      clientHeight_(layout.clientHeight),
+      background_(layout.background) {
+    std::vector<const unsigned char*> bytes;
+    std::vector<int> sizes;
+    for (const PictureSpec& p : layout.pictures) {
+        bytes.push_back(p.bytes.data());
+        sizes.push_back(static_cast<int>(p.bytes.size()));
+    }
+    page_load_pictures(bytes.data(), sizes.data(), static_cast<int>(bytes.size()));
+    fitCanvas();
+}
+
+void WebBackend::fitCanvas() {
+    const PixelSize viewport{page_viewport_width(), page_viewport_height()};
+    geometry_ = web::canvasGeometry(page_pixel_ratio(), viewport, clientWidth_, clientHeight_);
+    page_size_canvas(geometry_.backing.width, geometry_.backing.height, geometry_.cssWidth,
+                     geometry_.cssHeight);
+}
+
+Micros WebBackend::now() const {
+    return static_cast<Micros>(std::floor(page_now() * kMicrosPerMs));
+}
+
+void WebBackend::show() {
+    page_show();
+}
+
+void WebBackend::takePageEvents(std::vector<InputEvent>& events) {
+    char code[32];
+    char key[32];
+    for (;;) {
+        const int taken = page_next_event(code, sizeof code, key, sizeof key);
+        const int type = taken & kTypeMask;
+        if (type == kNone) {
+            return;
+        }
+        if (type == kResized) {
+            // A new pixel ratio or viewport: the canvas is sized afresh, which clears
+            // it, and the core draws the whole field again.
+            fitCanvas();
+            events.push_back({InputEvent::Type::Exposed});
+            continue;
+        }
+        const auto keyCode = web::virtualKeyCode(code, key);
+        if (!keyCode) {
+            continue;
+        }
+        const std::int16_t shift = web::shiftState(
+            (taken & kShiftFlag) != 0, (taken & kControlFlag) != 0, (taken & kAltFlag) != 0);
+        events.push_back({type == kKeyDown ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp,
+                          *keyCode, shift});
+    }
+}
+
+void WebBackend::wait(std::optional<Micros> deadline, std::vector<InputEvent>& events) {
+    const std::size_t before = events.size();
+    for (;;) {
+        takePageEvents(events);
+        if (events.size() > before || (deadline && now() >= *deadline)) {
+            return;
+        }
+        // The browser runs meanwhile; the page wakes the program at the deadline or
+        // with the next event, whichever comes first.
+        page_wait(deadline ? static_cast<double>(*deadline) / kMicrosPerMs : -1.0);
+    }
+}
+
+Micros WebBackend::refreshPeriod() const {
+    return kRefreshPeriod;
+}
+
+void WebBackend::present(const ControlStore& scene) {
+    web::paintList(scene, background_, geometry_.mapping, ops_);
+    page_paint(ops_.data(), static_cast<int>(ops_.size() / web::PaintOp::kFields),
+               static_cast<int>(web::PaintOp::kFields));
+}
+
+// The box is the page's own modal dialog. The program is suspended in it until it is
+// dismissed, so no key or timer event reaches the form meanwhile; the core takes the
+// ticks that fell due then once each when it has gone.
+void WebBackend::messageBox(const std::string& text) {
+    page_box(text.c_str());
+}
+
+void WebBackend::reportError(const RunError& error) {
+    const std::string line = error.reportLine();
+    page_report(line.c_str());
+    page_box(line.c_str());
+}
+
+void WebBackend::tickDispatched(const Control& timer, Micros due) {
+    page_tick(static_cast<double>(due) / kMicrosPerMs, page_now(), timer.interval);
+}
+
+void WebBackend::ended() {
+    page_ended();
+}
+
+}  // namespace runtime

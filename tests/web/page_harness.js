@@ -1,0 +1,122 @@
+// The page as a player meets it: served from its folder on 127.0.0.1 and opened in
+// Debian's Chromium, headless, through puppeteer-core.
+"use strict";
+
+const fs = require("node:fs");
+const http = require("node:http");
+const os = require("node:os");
+const path = require("node:path");
+const puppeteer = require("puppeteer-core");
+
+const CHROMIUM = process.env.BRELLIX_CHROMIUM || "/usr/bin/chromium";
+const TYPES = {
+    ".html": "text/html; charset=utf-8",
+    ".js": "text/javascript",
+    ".wasm": "application/wasm",
+};
+
+// A static server of `folder`, as any web host would be. Resolves to its base URL.
+function serve(folder) {
+    const server = http.createServer((request, response) => {
+        const name = decodeURIComponent(new URL(request.url, "http://x").pathname);
+        const file = path.join(folder, name.endsWith("/") ? name + "index.html" : name);
+        if (!file.startsWith(folder) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+            response.writeHead(404).end();
+            return;
+        }
+        response.writeHead(200, { "Content-Type": TYPES[path.extname(file)] || "application/octet-stream" });
+        fs.createReadStream(file).pipe(response);
+    });
+    return new Promise((resolve) => {
+        server.listen(0, "127.0.0.1", () => {
+            resolve({ url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() });
+        });
+    });
+}
+
+// Chromium with a profile of its own, without the sandbox only where it cannot have
+// one (as root), and with nothing that talks to the network on its own.
+async function launch() {
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), "brellix-chromium-"));
+    const args = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+                  "--disable-component-update", "--disable-sync", "--disable-quic",
+                  `--user-data-dir=${profile}`];
+    if (process.getuid && process.getuid() === 0) {
+        args.push("--no-sandbox");
+    }
+    const browser = await puppeteer.launch({
+        executablePath: CHROMIUM,
+        headless: true,
+        args,
+        defaultViewport: { width: 900, height: 760, deviceScaleFactor: 1 },
+    });
+    const close = browser.close.bind(browser);
+    browser.close = async () => {
+        await close();
+        fs.rmSync(profile, { recursive: true, force: true });
+    };
+    return browser;
+}
+
+// Opens the game in a new tab; `clock` makes the page's clock one the test may speed
+// up. Every error the page meets is kept in `errors`.
+async function openGame(browser, url, { clock = false } = {}) {
+    const page = await browser.newPage();
+    const errors = [];
+    page.on("pageerror", (e) => errors.push(`page error: ${e.message}`));
+    page.on("console", (m) => {
+        if (m.type() === "error") {
+            errors.push(`console: ${m.text()}`);
+        }
+    });
+    page.on("requestfailed", (r) => errors.push(`request failed: ${r.url()}`));
+    if (clock) {
+        await page.evaluateOnNewDocument(() => { globalThis.brellixTestClock = {}; });
+    }
+    await page.goto(url);
+    await page.waitForSelector("#field:not([hidden])", { timeout: 30000 });
+    await page.waitForFunction(() => document.activeElement === document.getElementById("field"));
+    return { page, errors };
+}
+
+// The canvas's pixels, as {width, height, data} with four bytes a pixel.
+async function canvasPixels(page) {
+    const { width, height, base64 } = await page.evaluate(() => {
+        const canvas = document.getElementById("field");
+        const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+        let text = "";
+        for (let at = 0; at < data.length; at += 0x8000) {
+            text += String.fromCharCode.apply(null, data.subarray(at, at + 0x8000));
+        }
+        return { width: canvas.width, height: canvas.height, base64: btoa(text) };
+    });
+    return { width, height, data: Buffer.from(base64, "base64") };
+}
+
+const gameClock = (page) => page.evaluate(() => globalThis.brellixTestClock.now());
+const setClockRate = (page, rate) => page.evaluate((r) => globalThis.brellixTestClock.setRate(r), rate);
+
+module.exports = { serve, launch, openGame, canvasPixels, gameClock, setClockRate };
+
+// The label's box as the page draws `text` in the score's font, white on black, as a
+// string of 0 and 1 like scene.scoreMask.
+function scoreMaskOf(page, text, box) {
+    return page.evaluate((t, b) => {
+        const canvas = new OffscreenCanvas(b.width, b.height);
+        const context = canvas.getContext("2d", { alpha: false });
+        context.fillStyle = "#000";
+        context.fillRect(0, 0, b.width, b.height);
+        context.fillStyle = "#fff";
+        context.font = '24px "MS Sans Serif", sans-serif';
+        context.textBaseline = "top";
+        context.fillText(t, 0, 0);
+        const data = context.getImageData(0, 0, b.width, b.height).data;
+        let mask = "";
+        for (let at = 0; at < data.length; at += 4) {
+            mask += data[at] + data[at + 1] + data[at + 2] > 384 ? "1" : "0";
+        }
+        return mask;
+    }, text, box);
+}
+
+module.exports.scoreMaskOf = scoreMaskOf;

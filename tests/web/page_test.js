@@ -1,0 +1,284 @@
+// The game's page in headless Chromium, played as a player plays it: the start
+// scene, the ship under the arrows, a shot that scores, and the lost wave's box.
+// Usage: node page_test.js <folder of the built page>
+// The page's clock runs twenty times faster through the long waits; with
+// BRELLIX_REAL_TIME=1 it runs as a player's does, and the box comes after 122 s.
+"use strict";
+
+const assert = require("node:assert/strict");
+const path = require("node:path");
+const { after, before, describe, it } = require("node:test");
+
+const harness = require("./page_harness.js");
+const scene = require("./scene.js");
+
+const site = path.resolve(process.argv[2] || "build/web");
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const realTime = process.env.BRELLIX_REAL_TIME === "1";
+const FASTER = 20;
+
+// Lets `ms` of the page's clock pass.
+async function letTimePass(page, ms) {
+    if (realTime) {
+        await sleep(ms);
+        return;
+    }
+    await harness.setClockRate(page, FASTER);
+    await sleep(ms / FASTER);
+    await harness.setClockRate(page, 1);
+}
+
+// Polls the canvas until `test` holds for a shot; returns that shot.
+async function waitScene(page, test, what, timeout = 10000) {
+    const end = Date.now() + timeout;
+    let shot;
+    for (;;) {
+        shot = await harness.canvasPixels(page);
+        if (test(shot)) {
+            return shot;
+        }
+        if (Date.now() > end) {
+            assert.fail(`timed out waiting for ${what}`);
+        }
+        await sleep(20);
+    }
+}
+
+async function scoreReads(page, shot, text) {
+    return scene.scoreMask(shot) === await harness.scoreMaskOf(page, text, scene.SCORE_BOX);
+}
+
+describe("the page", () => {
+    let server, browser, game;
+
+    before(async () => {
+        server = await harness.serve(site);
+        browser = await harness.launch();
+    });
+    after(async () => {
+        await browser?.close();
+        server?.close();
+    });
+
+    describe("a fresh game", () => {
+        before(async () => {
+            game = await harness.openGame(browser, server.url, { clock: true });
+        });
+        after(async () => {
+            assert.deepEqual(game.errors, [], "no error on the page");
+            await game.page.close();
+        });
+
+        it("shows the start scene on a 705 x 632 canvas", async () => {
+            const size = await game.page.$eval("#field", (c) => {
+                const r = c.getBoundingClientRect();
+                return [c.width, c.height, r.width, r.height];
+            });
+            assert.deepEqual(size, [705, 632, 705, 632]);
+            const shot = await waitScene(game.page, (s) => scene.shipSteps(s) === 0, "the ship");
+            for (let k = 0; k < scene.ENEMIES; ++k) {
+                assert.ok(scene.ballAt(shot, scene.enemyPlace(k), scene.isGrey), `enemy ${k}`);
+            }
+            assert.ok(scene.ballAt(shot, { left: 4920, top: 8640 }, scene.isGreen), "the ship");
+            assert.deepEqual(scene.bullets(shot), [], "no bullet in flight");
+            assert.ok(await scoreReads(game.page, shot, "0"), "the score reads 0");
+        });
+
+        it("keeps arrows and the space bar from scrolling the page", async () => {
+            await game.page.evaluate(() => {
+                globalThis.seenKeys = [];
+                addEventListener("keydown", (e) => globalThis.seenKeys.push([e.code, e.defaultPrevented]));
+            });
+            for (const key of ["ArrowUp", "ArrowDown", "PageDown", "End"]) {
+                await game.page.keyboard.press(key);
+            }
+            assert.deepEqual(await game.page.evaluate(() => globalThis.seenKeys),
+                             [["ArrowUp", true], ["ArrowDown", true], ["PageDown", true], ["End", true]]);
+            assert.equal(await game.page.evaluate(() => scrollY), 0);
+        });
+
+        it("fires at the space bar and scores 1 for the hit", async () => {
+            await game.page.keyboard.press("Space");
+            await waitScene(game.page, (s) => scene.bullets(s).length === 1, "the bullet");
+            // From the ship's start the bullet passes between two enemies of the last
+            // row and meets enemy 26 of the row above.
+            const shot = await waitScene(game.page, (s) => scene.formationSteps(s, 26) === null &&
+                                         scene.bullets(s).length === 0, "the hit");
+            assert.ok(await scoreReads(game.page, shot, "1"), "the score reads 1");
+            for (const k of [25, 27, 36, 37]) {
+                assert.notEqual(scene.formationSteps(shot, k), null, `enemy ${k} still stands`);
+            }
+        });
+
+        it("moves the ship 200 twips per 100 ms while the right arrow is held", async () => {
+            const { page } = game;
+            const seen = [];
+            const pressed = await harness.gameClock(page);
+            await page.keyboard.down("ArrowRight");
+            while (await harness.gameClock(page) - pressed < 1000) {
+                seen.push(scene.shipSteps(await harness.canvasPixels(page)));
+            }
+            const released = await harness.gameClock(page);
+            await page.keyboard.up("ArrowRight");
+            const releasedBy = await harness.gameClock(page);
+            await sleep(400);
+            const stopped = scene.shipSteps(await harness.canvasPixels(page));
+            // On a step's place in every frame, only rightwards, never faster than a
+            // step per 100 ms of the page's clock and about that fast.
+            assert.ok(!seen.includes(null), `every frame on a step's place: ${seen}`);
+            assert.deepEqual(seen, [...seen].sort((a, b) => a - b));
+            assert.ok(stopped <= Math.floor((releasedBy - pressed) / 100) + 1, `${stopped} steps`);
+            assert.ok(stopped >= Math.floor((released - pressed) / 100) - 1, `${stopped} steps`);
+            await sleep(300);
+            assert.equal(scene.shipSteps(await harness.canvasPixels(page)), stopped, "stays put");
+        });
+
+        it("never takes the apostrophe or the percent sign for an arrow", async () => {
+            const { page } = game;
+            const before = scene.shipSteps(await harness.canvasPixels(page));
+            for (const chord of [["Quote"], ["Shift", "Digit5"], ["Shift", "Digit7"]]) {
+                for (const key of chord) {
+                    await page.keyboard.down(key);
+                }
+                await sleep(300);
+                for (const key of [...chord].reverse()) {
+                    await page.keyboard.up(key);
+                }
+            }
+            assert.equal(scene.shipSteps(await harness.canvasPixels(page)), before);
+        });
+
+        it("hears no key while the field has not the focus", async () => {
+            const { page } = game;
+            const before = scene.shipSteps(await harness.canvasPixels(page));
+            await page.evaluate(() => document.getElementById("field").blur());
+            await page.keyboard.down("ArrowLeft");
+            await sleep(400);
+            await page.keyboard.up("ArrowLeft");
+            assert.equal(scene.shipSteps(await harness.canvasPixels(page)), before);
+            await page.focus("#field");
+        });
+    });
+
+    describe("a game on other screens", () => {
+        before(async () => {
+            game = await harness.openGame(browser, server.url, { clock: true });
+        });
+        after(async () => {
+            assert.deepEqual(game.errors, [], "no error on the page");
+            await game.page.close();
+        });
+
+        const canvasSize = () => game.page.$eval("#field", (c) => {
+            const r = c.getBoundingClientRect();
+            return [c.width, c.height, Math.round(r.width), Math.round(r.height)];
+        });
+
+        it("draws at the device's pixel ratio and fits a small viewport", async () => {
+            const cases = [
+                // device pixels, then CSS pixels
+                [{ width: 900, height: 760, deviceScaleFactor: 2 }, [1410, 1264, 705, 632]],
+                [{ width: 1024, height: 500, deviceScaleFactor: 1 }, [529, 474, 529, 474]],
+                [{ width: 900, height: 760, deviceScaleFactor: 1 }, [705, 632, 705, 632]],
+            ];
+            for (const [viewport, expected] of cases) {
+                await game.page.setViewport(viewport);
+                // The emulated screen changes without the events a real one sends (a
+                // zoom, a move to another screen): the test sends the resize itself.
+                await game.page.evaluate(() => dispatchEvent(new Event("resize")));
+                await game.page.waitForFunction((w) => document.getElementById("field").width === w,
+                                                { timeout: 5000 }, expected[0]).catch(() => {});
+                assert.deepEqual(await canvasSize(), expected, JSON.stringify(viewport));
+            }
+            // Sized afresh, the field is drawn again whole.
+            const shot = await waitScene(game.page, (s) => scene.shipSteps(s) === 0, "the ship");
+            for (let k = 0; k < scene.ENEMIES; ++k) {
+                assert.notEqual(scene.formationSteps(shot, k), null, `enemy ${k}`);
+            }
+        });
+    });
+
+    describe("a game left alone", () => {
+        before(async () => {
+            game = await harness.openGame(browser, server.url, { clock: true });
+        });
+        after(async () => {
+            assert.deepEqual(game.errors, [], "no error on the page");
+            await game.page.close();
+        });
+
+        it("shows You Lose in a box titled zarnok, and plays on once Enter dismisses it",
+           { timeout: 280000 }, async () => {
+            const { page } = game;
+            await waitScene(page, (s) => scene.formationSteps(s, 41) === 0, "the start scene");
+            // 61 steps of 2 s bring the last row past the ship's line: 122 s, run
+            // twenty times faster here.
+            if (!realTime) {
+                await harness.setClockRate(page, FASTER);
+            }
+            await page.waitForSelector("#box[open]", { timeout: realTime ? 200000 : 60000 });
+            const at = await harness.gameClock(page);
+            if (!realTime) {
+                await harness.setClockRate(page, 1);
+            }
+            console.log(`the box came at ${(at / 1000).toFixed(2)} s of the page's clock`);
+            assert.ok(at >= 122000 && at < 124000, `the box at ${at} ms`);
+            const box = await page.$eval("#box", (d) => ({
+                title: d.querySelector("h1").textContent,
+                text: d.querySelector("#box-text").textContent,
+                buttons: [...d.querySelectorAll("button")].map((b) => b.textContent),
+                focused: document.activeElement.textContent,
+            }));
+            assert.deepEqual(box, { title: "zarnok", text: "You Lose", buttons: ["OK"], focused: "OK" });
+
+            // While it is up, the field stands as it is: no tick, no key gets through.
+            const during = await harness.canvasPixels(page);
+            await page.keyboard.press("ArrowLeft");
+            await letTimePass(page, 5000);
+            assert.ok(await page.$("#box[open]"), "the box stays up");
+            assert.ok((await harness.canvasPixels(page)).data.equals(during.data), "the field stood still");
+
+            await page.keyboard.press("Enter");
+            await page.waitForFunction(() => !document.getElementById("box").open);
+            // The wave is back at the top: the enemies up to the one that crossed the
+            // line (32) had made their step of that tick, so stand one step lower.
+            const shot = await waitScene(page, (s) => {
+                const zero = scene.formationSteps(s, 0), last = scene.formationSteps(s, 41);
+                return zero !== null && last !== null && zero === last + 1 && last <= 3;
+            }, "the wave at its start");
+            const zero = scene.formationSteps(shot, 0);
+            for (let k = 0; k < scene.ENEMIES; ++k) {
+                const down = k <= 32 ? zero : zero - 1;
+                assert.ok(scene.ballAt(shot, scene.enemyPlace(k, down), scene.isGrey), `enemy ${k}`);
+            }
+            assert.equal(scene.shipSteps(shot), 0);
+            assert.equal(await page.evaluate(() => document.activeElement.id), "field");
+        });
+
+        it("takes Escape, the space bar and a click on OK for OK as well",
+           { timeout: realTime ? 700000 : 280000 }, async () => {
+            const { page } = game;
+            const dismissals = {
+                Escape: () => page.keyboard.press("Escape"),
+                Space: () => page.keyboard.press("Space"),
+                click: () => page.click("#box button"),
+            };
+            for (const [how, dismiss] of Object.entries(dismissals)) {
+                if (!realTime) {
+                    await harness.setClockRate(page, FASTER);
+                }
+                await page.waitForSelector("#box[open]", { timeout: realTime ? 200000 : 60000 });
+                if (!realTime) {
+                    await harness.setClockRate(page, 1);
+                }
+                await dismiss();
+                await page.waitForFunction(() => !document.getElementById("box").open, { timeout: 5000 });
+                await waitScene(page, (s) => {
+                    const last = scene.formationSteps(s, 41);
+                    return last !== null && last <= 3;
+                }, `the wave at its start after ${how}`);
+            }
+            assert.equal(await page.evaluate(() => document.activeElement.id), "field");
+        });
+    });
+});

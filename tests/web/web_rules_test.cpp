@@ -1,0 +1,197 @@
+// The web back end's rules that need no browser: the key map, the canvas's size in
+// the page, and the frame as the canvas is told to draw it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "layout/zarnok_layout.h"
+#include "runtime/core/controls.h"
+#include "runtime/core/key_codes.h"
+#include "runtime/sim/sim_backend.h"
+#include "runtime/web/canvas_geometry.h"
+#include "runtime/web/key_map.h"
+#include "runtime/web/paint_list.h"
+
+namespace {
+
+namespace keys = runtime::keys;
+using runtime::web::virtualKeyCode;
+
+struct KeyCase {
+    std::string_view code;
+    std::string_view key;
+    std::optional<std::int16_t> expected;
+};
+
+TEST(WebKeyMap, GivesTheFormsCodeForEveryKeyItKnows) {
+    const KeyCase cases[] = {
+        {"ArrowLeft", "ArrowLeft", keys::kLeft},
+        {"ArrowRight", "ArrowRight", keys::kRight},
+        {"ArrowUp", "ArrowUp", keys::kUp},
+        {"ArrowDown", "ArrowDown", keys::kDown},
+        {"Space", " ", keys::kSpace},
+        {"Enter", "Enter", keys::kReturn},
+        {"NumpadEnter", "Enter", keys::kReturn},
+        {"Escape", "Escape", keys::kEscape},
+        {"ShiftRight", "Shift", keys::kShift},
+        {"ControlLeft", "Control", keys::kControl},
+        {"AltRight", "AltGraph", keys::kAlt},
+        {"KeyA", "a", keys::letter('A')},
+        {"KeyZ", "Z", keys::letter('Z')},
+        // The letter the active layout puts on the key, as the desktop names it:
+        // French AZERTY has A where U.S. QWERTY has Q.
+        {"KeyQ", "a", keys::letter('A')},
+        // A letter key that types no Latin letter keeps the name of its place.
+        {"KeyQ", "й", keys::letter('Q')},
+        {"Digit0", "0", keys::digit(0)},
+        {"Digit9", "(", keys::digit(9)},
+        {"F1", "F1", keys::function(1)},
+        {"F12", "F12", keys::function(12)},
+        {"Numpad4", "4", keys::numpad(4)},
+        {"Numpad4", "ArrowLeft", keys::kLeft},
+        {"Numpad6", "ArrowRight", keys::kRight},
+        {"Numpad5", "Clear", keys::kClear},
+        {"NumpadDecimal", ",", keys::kDecimal},
+        {"NumpadDecimal", "Delete", keys::kDelete},
+        {"NumpadAdd", "+", keys::kAdd},
+        {"Quote", "'", keys::kQuote},
+        {"Semicolon", ";", keys::kSemicolon},
+        {"BracketRight", "]", keys::kRightBracket},
+        {"Backquote", "`", keys::kBackquote},
+    };
+    for (const KeyCase& c : cases) {
+        EXPECT_EQ(virtualKeyCode(c.code, c.key), c.expected) << c.code << " / " << c.key;
+    }
+}
+
+TEST(WebKeyMap, NeverTakesACharacterForAnArrow) {
+    // The apostrophe's character is 39, the right arrow's code; the percent sign's and
+    // the ampersand's are 37 and 38, the left and up arrows'.
+    const KeyCase cases[] = {
+        {"Quote", "'", keys::kQuote},    {"Digit5", "%", keys::digit(5)},
+        {"Digit7", "&", keys::digit(7)}, {"Digit9", "(", keys::digit(9)},
+        {"Digit4", "'", keys::digit(4)},  // French AZERTY types the apostrophe here
+    };
+    for (const KeyCase& c : cases) {
+        const auto code = virtualKeyCode(c.code, c.key);
+        EXPECT_EQ(code, c.expected) << c.code << " / " << c.key;
+        EXPECT_NE(code, keys::kLeft);
+        EXPECT_NE(code, keys::kRight);
+    }
+}
+
+TEST(WebKeyMap, IgnoresKeysTheDesktopHasNoCodeFor) {
+    for (const auto code : {"", "Fn", "F13", "F0", "Digit10", "Key", "KeyAB", "MetaLeft",
+                            "ContextMenu", "AudioVolumeUp", "IntlBackslash", "Unidentified"}) {
+        EXPECT_EQ(virtualKeyCode(code, "x"), std::nullopt) << code;
+    }
+}
+
+TEST(WebKeyMap, AddsTheShiftStatesBits) {
+    EXPECT_EQ(runtime::web::shiftState(false, false, false), 0);
+    EXPECT_EQ(runtime::web::shiftState(true, false, false), keys::kShiftBit);
+    EXPECT_EQ(runtime::web::shiftState(true, true, true),
+              keys::kShiftBit | keys::kControlBit | keys::kAltBit);
+}
+
+struct GeometryCase {
+    const char* what;
+    double ratio;
+    runtime::PixelSize viewport;
+    runtime::PixelSize backing;
+    double cssWidth, cssHeight;
+};
+
+TEST(CanvasGeometry, FollowsThePixelRatioAndFitsTheViewport) {
+    const GeometryCase cases[] = {
+        {"1x in a large viewport", 1, {1280, 800}, {705, 632}, 705, 632},
+        {"viewport unknown", 1, {0, 0}, {705, 632}, 705, 632},
+        {"2x screen", 2, {1280, 800}, {1410, 1264}, 705, 632},
+        {"page zoom 125 %", 1.25, {1024, 640}, {881, 790}, 704.8, 632},
+        {"page zoom 110 %", 1.1, {1163, 727}, {776, 695}, 776 / 1.1, 695 / 1.1},
+        // A 1024 x 600 screen's page is about 1024 x 500 CSS pixels: the field drops
+        // to three quarters, as on a small screen.
+        {"small viewport", 1, {1024, 500}, {529, 474}, 529, 474},
+        {"small viewport at 2x", 2, {1024, 500}, {1058, 948}, 529, 474},
+        {"bad ratio", 0, {1280, 800}, {705, 632}, 705, 632},
+    };
+    for (const GeometryCase& c : cases) {
+        const auto g = runtime::web::canvasGeometry(c.ratio, c.viewport, 10575, 9480);
+        EXPECT_EQ(g.backing, c.backing) << c.what;
+        EXPECT_NEAR(g.cssWidth, c.cssWidth, 1e-9) << c.what;
+        EXPECT_NEAR(g.cssHeight, c.cssHeight, 1e-9) << c.what;
+        EXPECT_LE(g.cssWidth, c.viewport.width > 0 ? c.viewport.width : 1e9) << c.what;
+    }
+}
+
+class PaintListTest : public ::testing::Test {
+  protected:
+    struct Op {
+        std::int32_t kind;
+        runtime::PixelRect box;
+        std::int32_t a, b;
+    };
+
+    std::vector<Op> paint(double scale) {
+        std::vector<std::int32_t> flat;
+        runtime::web::paintList(store, layout.background, runtime::TwipMapping(scale), flat);
+        EXPECT_EQ(flat.size() % runtime::web::PaintOp::kFields, 0U);
+        std::vector<Op> ops;
+        for (std::size_t at = 0; at < flat.size(); at += runtime::web::PaintOp::kFields) {
+            ops.push_back({flat[at],
+                           {flat[at + 1], flat[at + 2], flat[at + 3], flat[at + 4]},
+                           flat[at + 5],
+                           flat[at + 6]});
+        }
+        return ops;
+    }
+
+    runtime::FormLayout layout = layout::zarnokLayout();
+    runtime::SimBackend clock;
+    runtime::ControlStore store{layout, clock};
+};
+
+TEST_F(PaintListTest, DrawsTheStartSceneOverABlackField) {
+    const std::vector<Op> ops = paint(1);
+    ASSERT_FALSE(ops.empty());
+    EXPECT_EQ(ops.front().kind, runtime::web::PaintOp::Clear);
+    EXPECT_EQ(ops.front().a, 0x000000);
+    int pictures = 0, rects = 0, texts = 0;
+    for (const Op& op : ops) {
+        pictures += op.kind == runtime::web::PaintOp::Picture;
+        rects += op.kind == runtime::web::PaintOp::Rect;
+        texts += op.kind == runtime::web::PaintOp::Text;
+    }
+    // 42 enemies and the ship; the bullets and the level pictures are hidden.
+    EXPECT_EQ(pictures, 43);
+    EXPECT_EQ(rects, 0);
+    EXPECT_EQ(texts, 1);
+}
+
+TEST_F(PaintListTest, PlacesEveryControlByTheCoresEdges) {
+    store.control("picYou").SetLeft(4920 + 200);  // 341.33 pixels: an edge rounded
+    store.array("shpbullet")(runtime::Int16(0)).SetVisible(runtime::True);
+    for (const double scale : {1.0, 1.5, 2.0}) {
+        const runtime::TwipMapping m(scale);
+        const std::vector<Op> ops = paint(scale);
+        const auto find = [&](std::int32_t kind, runtime::PixelRect box) {
+            return std::any_of(ops.begin(), ops.end(),
+                               [&](const Op& op) { return op.kind == kind && op.box == box; });
+        };
+        EXPECT_TRUE(find(runtime::web::PaintOp::Picture, m.rect(5120, 8640, 750, 750))) << scale;
+        EXPECT_TRUE(find(runtime::web::PaintOp::Picture, m.rect(9720, 1800, 750, 750))) << scale;
+        EXPECT_TRUE(find(runtime::web::PaintOp::Rect, m.rect(1320, 9120, 60, 165))) << scale;
+        EXPECT_TRUE(find(runtime::web::PaintOp::Text, m.rect(120, 8760, 1215, 495))) << scale;
+    }
+}
+
+TEST(PaintList, GivesTheLabelEighteenPointsAtTheScale) {
+    EXPECT_EQ(runtime::web::fontCentipixels(18, runtime::TwipMapping(1)), 2400);
+    EXPECT_EQ(runtime::web::fontCentipixels(18, runtime::TwipMapping(2)), 4800);
+    EXPECT_EQ(runtime::web::fontCentipixels(18, runtime::TwipMapping(0.75)), 1800);
+}
+
+}  // namespace
