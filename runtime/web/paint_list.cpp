@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "runtime/core/frame_damage.h"
+
 namespace runtime::web {
 
 namespace {
@@ -37,10 +39,10 @@ void paintList(const ControlStore& scene, Colour background, const TwipMapping& 
     ops.clear();
     push(ops, PaintOp::Clear, {}, packColour(background));
     for (const Control& c : scene.all()) {
-        if (!c.visible) {
+        if (!isDrawn(c)) {
             continue;
         }
-        const PixelRect box = mapping.rect(c.left, c.top, c.width, c.height);
+        const PixelRect box = pixelBox(c, mapping);
         switch (c.kind) {
             case ControlKind::Image:
                 if (c.picture.id >= 0) {

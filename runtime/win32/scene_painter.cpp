@@ -5,7 +5,7 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "runtime/win32/frame_damage.h"
+#include "runtime/core/frame_damage.h"
 #include "runtime/win32/text.h"
 
 namespace runtime::win32 {
@@ -18,11 +18,6 @@ COLORREF colourRef(Colour c) {
 
 RECT toRect(const PixelRect& r) {
     return {r.x, r.y, r.x + r.width, r.y + r.height};
-}
-
-bool overlaps(const PixelRect& a, const PixelRect& b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
-           b.y < a.y + a.height;
 }
 
 void fill(HDC target, const RECT& area, Colour colour) {
@@ -119,7 +114,7 @@ void ScenePainter::paint(const ControlStore& scene, std::span<const PixelRect> a
         IntersectClipRect(target, clip.left, clip.top, clip.right, clip.bottom);
         fill(target, clip, background_);
         for (const Control& c : controls) {
-            if (!c.visible || c.kind == ControlKind::Timer) {
+            if (!isDrawn(c)) {
                 continue;
             }
             const PixelRect box = pixelBox(c, mapping_);
