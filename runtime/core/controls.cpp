@@ -45,17 +45,10 @@ ControlStore::ControlStore(const FormLayout& layout, const Clock& clock) : clock
 }
 
 ShownLook shownLook(const Control& c) {
-    ShownLook look;
-    look.drawn = isDrawn(c);
-    if (look.drawn) {
-        look.left = c.left;
-        look.top = c.top;
-        look.width = c.width;
-        look.height = c.height;
-        look.picture = c.picture;
-        look.caption = c.caption;
+    if (!isDrawn(c)) {
+        return {};
     }
-    return look;
+    return {true, c.left, c.top, c.width, c.height, c.picture, c.caption};
 }
 
 void ControlStore::recordChange(std::size_t slot) {

@@ -42,11 +42,7 @@ struct BenchRecorder::Log {
     std::vector<Frame> frames;
     Micros frameBegin = 0;
 
-    Micros now() const {
-        return std::chrono::duration_cast<std::chrono::microseconds>(
-                   std::chrono::steady_clock::now() - origin)
-            .count();
-    }
+    Micros now() const { return microsSince(origin); }
 
     void write() const {
         std::FILE* out = std::fopen(path.c_str(), "w");
@@ -144,7 +140,7 @@ void BenchRecorder::frameShown(const ControlStore& scene, const SceneChanges& ch
     const std::vector<Control>& controls = scene.all();
     // The visible shapes: the game's bullets in flight.
     const auto shapes = std::count_if(controls.begin(), controls.end(), [](const Control& c) {
-        return c.visible && c.kind == ControlKind::Shape;
+        return isDrawn(c) && c.kind == ControlKind::Shape;
     });
     // A frame shows just what the one before it did when every control written since
     // looks as it did then.

@@ -231,9 +231,6 @@ struct SdlBackend::Impl {
 
     // The scale the window is drawn at now, which the message box is to follow too.
     const TwipMapping& scaleMapping() const { return scale.mapping(); }
-    // A font of `points` in device pixels at that scale: the score's 18 points are 24
-    // pixels at 96 dpi, 48 at 192.
-    double fontPixels(int points) const { return points * scale.mapping().dpi() / 72; }
 
     // Follows the window to the screen it stands on now: at another scale (another
     // density, a frame that no longer fits) it is resized and drawn whole again, with
@@ -410,9 +407,7 @@ SdlBackend::SdlBackend(const FormLayout& layout) {
 SdlBackend::~SdlBackend() = default;
 
 Micros SdlBackend::now() const {
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
-                                                                 impl_->start)
-        .count();
+    return microsSince(impl_->start);
 }
 
 void SdlBackend::show() {

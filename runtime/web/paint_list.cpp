@@ -10,8 +10,6 @@ namespace runtime::web {
 
 namespace {
 
-constexpr double kPointsPerInch = 72;
-
 void push(std::vector<std::int32_t>& ops, PaintOp::Kind kind, PixelRect box, std::int32_t a = 0,
           std::int32_t b = 0, std::int32_t c = 0, std::int32_t d = 0) {
     ops.insert(ops.end(), {kind, box.x, box.y, box.width, box.height, a, b, c, d});
@@ -29,9 +27,7 @@ std::int32_t packColour(Colour c) {
 }
 
 std::int32_t fontCentipixels(int points, const TwipMapping& mapping) {
-    // Points are 1/72 inch; at scale 1 an inch is 96 pixels.
-    const double pixels = points * kReferenceDpi / kPointsPerInch * mapping.scale();
-    return static_cast<std::int32_t>(std::lround(pixels * 100));
+    return static_cast<std::int32_t>(std::lround(mapping.fontPixels(points) * 100));
 }
 
 void paintList(const ControlStore& scene, Colour background, const TwipMapping& mapping,

@@ -32,9 +32,8 @@ bool sameFace(const FontSpec& a, const FontSpec& b) {
 }
 
 FontHandle makeFont(const FontSpec& wanted, const TwipMapping& mapping) {
-    // Points are 1/72 inch and the scale is pixels per 96-dpi pixel; a negative height
-    // asks for the character's own height, as a point size means.
-    const double pixels = wanted.points * kReferenceDpi / 72.0 * mapping.scale();
+    // A negative height asks for the character's own height, as a point size means.
+    const double pixels = mapping.fontPixels(wanted.points);
     const std::wstring face = widen(wanted.face);
     FontHandle font(CreateFontW(-static_cast<int>(std::lround(pixels)), 0, 0, 0, wanted.weight,
                                 wanted.italic ? TRUE : FALSE, wanted.underline ? TRUE : FALSE,

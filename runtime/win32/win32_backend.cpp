@@ -101,9 +101,7 @@ Win32Backend::Win32Backend(const FormLayout& layout) : impl_(std::make_unique<Im
 Win32Backend::~Win32Backend() = default;
 
 Micros Win32Backend::now() const {
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
-                                                                 impl_->start)
-        .count();
+    return microsSince(impl_->start);
 }
 
 void Win32Backend::show() {
