@@ -28,7 +28,9 @@ class Backend : public Clock {
     virtual void wait(std::optional<Micros> deadline, std::vector<InputEvent>& events) = 0;
     // The shortest time between two presented frames.
     virtual Micros refreshPeriod() const = 0;
-    virtual void present(const ControlStore& scene) = 0;
+    // Shows `scene`, in which `changes` is what the writes since the frame before
+    // changed: a back end that redraws only that can take it from there.
+    virtual void present(const ControlStore& scene, const SceneChanges& changes) = 0;
     // Modal: returns once the box is dismissed.
     virtual void messageBox(const std::string& text) = 0;
     virtual void reportError(const RunError& error) = 0;

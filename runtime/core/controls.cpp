@@ -41,6 +41,33 @@ ControlStore::ControlStore(const FormLayout& layout, const Clock& clock) : clock
         }
         controls_.push_back(std::move(c));
     }
+    recorded_.resize(controls_.size());
+}
+
+ShownLook shownLook(const Control& c) {
+    if (!isDrawn(c)) {
+        return {};
+    }
+    return {true, c.left, c.top, c.width, c.height, c.picture, c.caption};
+}
+
+void ControlStore::recordChange(std::size_t slot) {
+    if (recorded_[slot]) {
+        return;
+    }
+    recorded_[slot] = true;
+    const auto place =
+        std::lower_bound(changes_.begin(), changes_.end(), slot,
+                         [](const SceneChange& change, std::size_t s) { return change.slot < s; });
+    changes_.insert(place, SceneChange{slot, shownLook(controls_[slot])});
+}
+
+void ControlStore::clearSceneChanged() {
+    for (const SceneChange& change : changes_) {
+        recorded_[change.slot] = false;
+    }
+    changes_.clear();
+    wholeScene_ = false;
 }
 
 std::optional<std::size_t> ControlStore::find(std::string_view name) const {
@@ -74,38 +101,43 @@ ControlArray ControlStore::array(std::string_view name) {
 }
 
 template <typename T>
-void ControlStore::setShown(Control& c, T Control::*field, T value) {
+void ControlStore::setShown(std::size_t slot, T Control::*field, T value) {
+    Control& c = controls_[slot];
     if (c.*field != value) {
-        c.*field = value;
-        if (c.visible) {
-            sceneChanged_ = true;
+        if (isDrawn(c)) {
+            recordChange(slot);
         }
+        c.*field = std::move(value);
     }
 }
 
 void ControlRef::SetLeft(double v) {
-    store_->setShown(store_->at(slot_), &Control::left, toSingle(v));
+    store_->setShown(slot_, &Control::left, toSingle(v));
 }
 
 void ControlRef::SetTop(double v) {
-    store_->setShown(store_->at(slot_), &Control::top, toSingle(v));
+    store_->setShown(slot_, &Control::top, toSingle(v));
 }
 
 void ControlRef::SetVisible(std::int16_t v) {
     Control& c = store_->at(slot_);
-    const bool shown = v != False;
-    if (c.visible != shown) {
-        c.visible = shown;
-        store_->sceneChanged_ = true;
+    const bool wasVisible = c.visible;
+    const bool wasDrawn = isDrawn(c);
+    c.visible = v != False;
+    if (isDrawn(c) != wasDrawn) {
+        // The record keeps what the last frame showed: the control as it was.
+        c.visible = wasVisible;
+        store_->recordChange(slot_);
+        c.visible = !wasVisible;
     }
 }
 
 void ControlRef::SetPicture(Picture p) {
-    store_->setShown(store_->at(slot_), &Control::picture, p);
+    store_->setShown(slot_, &Control::picture, p);
 }
 
 void ControlRef::SetCaption(std::string text) {
-    store_->setShown(store_->at(slot_), &Control::caption, std::move(text));
+    store_->setShown(slot_, &Control::caption, std::move(text));
 }
 
 void ControlRef::SetEnabled(std::int16_t v) {

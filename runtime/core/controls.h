@@ -32,6 +32,31 @@ struct Control {
     Micros due = 0;  // next tick, while enabled with a positive interval
 };
 
+// Whether the window shows the control: never a timer, whatever its Visible says.
+inline bool isDrawn(const Control& c) {
+    return c.visible && c.kind != ControlKind::Timer;
+}
+
+// What a frame shows of a control. Its colours and font are the layout's and stay as
+// they are while the game runs, so they are left out.
+struct ShownLook {
+    bool drawn = false;
+    float left = 0, top = 0, width = 0, height = 0;  // only while drawn
+    Picture picture;
+    std::string caption;
+    friend bool operator==(const ShownLook&, const ShownLook&) = default;
+};
+
+ShownLook shownLook(const Control& c);
+
+// A control that writes changed since the last frame was presented, with what that
+// frame showed of it: a redraw covers where it stood as well as where it stands.
+struct SceneChange {
+    std::size_t slot = 0;
+    ShownLook before;
+};
+using SceneChanges = std::vector<SceneChange>;  // in slot order
+
 class ControlStore;
 
 // One control, reached by name (and index). Every read goes to the store: nothing
@@ -95,11 +120,14 @@ class ControlStore {
     const std::vector<std::size_t>& timerSlots() const { return timerSlots_; }
     std::optional<std::size_t> find(std::string_view name) const;
 
-    // Set by every write that changes what the window shows; the loop clears it
-    // when it presents a frame.
-    bool sceneChanged() const { return sceneChanged_; }
-    void markSceneChanged() { sceneChanged_ = true; }
-    void clearSceneChanged() { sceneChanged_ = false; }
+    // Recorded by every write that changes what the window shows, until the loop
+    // presents a frame and clears the record.
+    const SceneChanges& changes() const { return changes_; }
+    // True when a frame is due: a write changed what the window shows, or the whole
+    // scene is to be shown again (the first frame, a window the display exposed).
+    bool sceneChanged() const { return wholeScene_ || !changes_.empty(); }
+    void markSceneChanged() { wholeScene_ = true; }
+    void clearSceneChanged();
 
     Micros now() const { return clock_->now(); }
 
@@ -109,12 +137,16 @@ class ControlStore {
     Control& at(std::size_t slot) { return controls_[slot]; }
     const Control& at(std::size_t slot) const { return controls_[slot]; }
     template <typename T>
-    void setShown(Control& c, T Control::*field, T value);
+    void setShown(std::size_t slot, T Control::*field, T value);
+    // Notes what the control shows before a write changes it, once between frames.
+    void recordChange(std::size_t slot);
 
     std::vector<Control> controls_;
     std::vector<std::size_t> timerSlots_;
     const Clock* clock_;
-    bool sceneChanged_ = true;
+    SceneChanges changes_;
+    std::vector<bool> recorded_;  // by slot: whether changes_ holds it
+    bool wholeScene_ = true;
 };
 
 inline const Control& ControlRef::get() const {

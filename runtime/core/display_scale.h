@@ -10,6 +10,7 @@ namespace runtime {
 
 inline constexpr double kTwipsPerInch = 1440;
 inline constexpr double kReferenceDpi = 96;
+inline constexpr double kPointsPerInch = 72;
 // Every value of the layout is a multiple of 15 twips, one pixel at 96 dpi, so a
 // scale in quarters keeps the layout's edges on whole pixels at 1, 2 and 3 and on
 // quarter pixels between them.
@@ -53,6 +54,8 @@ class TwipMapping {
     PixelRect enclosing(float left, float top, float width, float height) const;
     // The density the scale stands for: what fonts given in points are laid out at.
     double dpi() const { return scale_ * kReferenceDpi; }
+    // A font's size in device pixels: the score's 18 points are 24 pixels at 1, 48 at 2.
+    double fontPixels(double points) const { return points * dpi() / kPointsPerInch; }
 
     friend bool operator==(const TwipMapping&, const TwipMapping&) = default;
 

@@ -66,6 +66,4 @@ struct FormLayout {
     std::vector<ControlSpec> controls;  // elements of an array are listed by index, together
 };
 
-inline constexpr float kTwipsPerPixel = 15.0F;
-
 }  // namespace runtime

@@ -138,7 +138,7 @@ void Runtime::presentIfDue() {
     if (now < nextFrameAt()) {
         return;
     }
-    backend_.present(store_);
+    backend_.present(store_, store_.changes());
     store_.clearSceneChanged();
     lastPresent_ = now;
 }

@@ -1,42 +1,14 @@
 #include "runtime/sdl/bench_recorder.h"
 
-#include <array>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <numeric>
 #include <string>
 #include <vector>
 
 namespace runtime::sdl {
 
 namespace {
-
-// What a frame showed, folded into one number (FNV-1a over the visible controls), so
-// that a frame showing just what the one before it did can be told apart.
-class SceneDigest {
-  public:
-    template <typename T>
-    void add(const T& value) {
-        std::array<unsigned char, sizeof(T)> bytes{};
-        std::memcpy(bytes.data(), &value, sizeof(T));
-        fold(bytes.begin(), bytes.end());
-    }
-    void add(const std::string& text) {
-        fold(text.begin(), text.end());
-        add(text.size());
-    }
-    std::uint64_t value() const { return hash_; }
-
-  private:
-    template <typename It>
-    void fold(It first, It last) {
-        hash_ = std::accumulate(first, last, hash_, [](std::uint64_t h, auto byte) {
-            return (h ^ static_cast<unsigned char>(byte)) * 1099511628211U;
-        });
-    }
-    std::uint64_t hash_ = 14695981039346656037U;
-};
 
 struct Tick {
     std::string timer;
@@ -69,13 +41,8 @@ struct BenchRecorder::Log {
     std::vector<Tick> ticks;
     std::vector<Frame> frames;
     Micros frameBegin = 0;
-    std::uint64_t lastDigest = 0;
 
-    Micros now() const {
-        return std::chrono::duration_cast<std::chrono::microseconds>(
-                   std::chrono::steady_clock::now() - origin)
-            .count();
-    }
+    Micros now() const { return microsSince(origin); }
 
     void write() const {
         std::FILE* out = std::fopen(path.c_str(), "w");
@@ -165,34 +132,23 @@ void BenchRecorder::frameBegins() {
     }
 }
 
-void BenchRecorder::frameShown(const ControlStore& scene) {
+void BenchRecorder::frameShown(const ControlStore& scene, const SceneChanges& changes) {
     if (!log_) {
         return;
     }
     const Micros end = log_->now();
-    SceneDigest digest;
-    int shapes = 0;
     const std::vector<Control>& controls = scene.all();
-    for (std::size_t slot = 0; slot < controls.size(); ++slot) {
-        const Control& c = controls[slot];
-        if (!c.visible) {
-            continue;
-        }
-        shapes += c.kind == ControlKind::Shape ? 1 : 0;
-        digest.add(slot);
-        digest.add(c.left);
-        digest.add(c.top);
-        digest.add(c.width);
-        digest.add(c.height);
-        digest.add(c.picture.id);
-        digest.add(c.fill);
-        digest.add(c.border);
-        digest.add(c.foreground);
-        digest.add(c.caption);
-    }
-    const bool same = !log_->frames.empty() && digest.value() == log_->lastDigest;
-    log_->lastDigest = digest.value();
-    log_->frames.push_back({log_->frameBegin, end, shapes, same});
+    // The visible shapes: the game's bullets in flight.
+    const auto shapes = std::count_if(controls.begin(), controls.end(), [](const Control& c) {
+        return isDrawn(c) && c.kind == ControlKind::Shape;
+    });
+    // A frame shows just what the one before it did when every control written since
+    // looks as it did then.
+    const bool same = !log_->frames.empty() &&
+                      std::all_of(changes.begin(), changes.end(), [&](const SceneChange& change) {
+                          return shownLook(controls[change.slot]) == change.before;
+                      });
+    log_->frames.push_back({log_->frameBegin, end, static_cast<int>(shapes), same});
 }
 
 }  // namespace runtime::sdl

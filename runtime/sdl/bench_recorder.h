@@ -29,7 +29,9 @@ class BenchRecorder {
     void exposed();
     void tick(const Control& timer, Micros due);
     void frameBegins();
-    void frameShown(const ControlStore& scene);
+    // `changes` is what the runtime handed the frame: what the writes since the one
+    // before changed.
+    void frameShown(const ControlStore& scene, const SceneChanges& changes);
 
   private:
     struct Log;
@@ -51,7 +53,7 @@ class BenchRecorder {
     void exposed() {}
     void tick(const Control& /*timer*/, Micros /*due*/) {}
     void frameBegins() {}
-    void frameShown(const ControlStore& /*scene*/) {}
+    void frameShown(const ControlStore& /*scene*/, const SceneChanges& /*changes*/) {}
 };
 
 }  // namespace runtime::sdl

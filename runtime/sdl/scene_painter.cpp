@@ -1,5 +1,7 @@
 #include "runtime/sdl/scene_painter.h"
 
+#include "runtime/core/frame_damage.h"
+
 namespace runtime::sdl {
 
 namespace {
@@ -10,8 +12,7 @@ void setColour(SDL_Renderer* renderer, Colour c) {
 
 }  // namespace
 
-SDL_Rect pixelBox(const Control& control, const TwipMapping& mapping) {
-    const PixelRect r = mapping.rect(control.left, control.top, control.width, control.height);
+SDL_Rect toSdl(const PixelRect& r) {
     return {r.x, r.y, r.width, r.height};
 }
 
@@ -28,23 +29,23 @@ void ScenePainter::paint(const ControlStore& scene) {
     SDL_RenderClear(renderer_);
     const std::vector<Control>& controls = scene.all();
     for (std::size_t slot = 0; slot < controls.size(); ++slot) {
-        if (controls[slot].visible) {
+        if (isDrawn(controls[slot])) {
             paintControl(slot, controls[slot]);
         }
     }
 }
 
-void ScenePainter::paint(const ControlStore& scene, std::span<const SDL_Rect> areas) {
+void ScenePainter::paint(const ControlStore& scene, std::span<const PixelRect> areas) {
     const std::vector<Control>& controls = scene.all();
-    for (const SDL_Rect& area : areas) {
-        SDL_RenderSetClipRect(renderer_, &area);
+    for (const PixelRect& area : areas) {
+        const SDL_Rect clip = toSdl(area);
+        SDL_RenderSetClipRect(renderer_, &clip);
         // Clearing would ignore the clip: fill the area instead.
         setColour(renderer_, background_);
-        SDL_RenderFillRect(renderer_, &area);
+        SDL_RenderFillRect(renderer_, &clip);
         for (std::size_t slot = 0; slot < controls.size(); ++slot) {
             const Control& c = controls[slot];
-            const SDL_Rect box = pixelBox(c, mapping_);
-            if (c.visible && c.kind != ControlKind::Timer && SDL_HasIntersection(&box, &area)) {
+            if (isDrawn(c) && overlaps(pixelBox(c, mapping_), area)) {
                 paintControl(slot, c);
             }
         }
@@ -53,7 +54,7 @@ void ScenePainter::paint(const ControlStore& scene, std::span<const SDL_Rect> ar
 }
 
 void ScenePainter::paintControl(std::size_t slot, const Control& control) {
-    const SDL_Rect box = pixelBox(control, mapping_);
+    const SDL_Rect box = toSdl(pixelBox(control, mapping_));
     switch (control.kind) {
         case ControlKind::Image: {
             SDL_Texture* picture = pictures_.texture(control.picture.id, box.w, box.h);

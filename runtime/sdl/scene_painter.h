@@ -13,9 +13,8 @@
 
 namespace runtime::sdl {
 
-// A control's box in device pixels at `mapping`, each edge rounded, so that sprites
-// that meet in twips meet on the screen.
-SDL_Rect pixelBox(const Control& control, const TwipMapping& mapping = TwipMapping());
+// A box of the core's (runtime/core/frame_damage.h) as SDL takes it.
+SDL_Rect toSdl(const PixelRect& r);
 
 // Draws the form's scene on a renderer: the background, then every visible control
 // in the store's order, each over those before it.
@@ -31,7 +30,7 @@ class ScenePainter {
     void paint(const ControlStore& scene);
     // Draws the frame within `areas` only, leaving the rest of the target as it was:
     // each area from the background up, with every control that reaches into it.
-    void paint(const ControlStore& scene, std::span<const SDL_Rect> areas);
+    void paint(const ControlStore& scene, std::span<const PixelRect> areas);
 
   private:
     void paintControl(std::size_t slot, const Control& control);

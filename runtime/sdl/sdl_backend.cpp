@@ -7,16 +7,17 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
 
+#include "runtime/core/frame_damage.h"
 #include "runtime/sdl/bench_recorder.h"
 #include "runtime/sdl/box_window.h"
 #include "runtime/sdl/display_metrics.h"
 #include "runtime/sdl/event_translation.h"
 #include "runtime/sdl/event_wait.h"
-#include "runtime/sdl/frame_damage.h"
 #include "runtime/sdl/key_filter.h"
 #include "runtime/sdl/picture_decoding.h"
 #include "runtime/sdl/scene_painter.h"
@@ -67,7 +68,7 @@ SdlPtr<SDL_Window> openWindow(const FormLayout& layout) {
                                                SDL_WINDOWPOS_UNDEFINED, size.width, size.height,
                                                flags));
     if (!window) {
-        throw DisplayUnavailable("no display could be opened");
+        throw sdl::DisplayUnavailable("no display could be opened");
     }
     if (!layout.icon.empty()) {
         const SdlPtr<SDL_Surface> icon = sdl::decodePicture(layout.icon);
@@ -83,7 +84,8 @@ SdlPtr<SDL_Renderer> openRenderer(SDL_Window* window) {
     // No vertical sync: presenting never blocks, the core keeps frames a refresh apart.
     SdlPtr<SDL_Renderer> renderer(SDL_CreateRenderer(window, -1, 0));
     if (!renderer) {
-        throw DisplayUnavailable(std::string("the window cannot be drawn in: ") + SDL_GetError());
+        throw sdl::DisplayUnavailable(std::string("the window cannot be drawn in: ") +
+                                      SDL_GetError());
     }
     return renderer;
 }
@@ -203,7 +205,7 @@ struct SdlBackend::Impl {
           scale(layout.clientWidth, layout.clientHeight, screen.metrics),
           renderer(sizedRenderer()),
           painter(renderer.get(), layout, scale.mapping()),
-          damage(scale.client().width, scale.client().height, scale.mapping()),
+          damage(scale.client(), scale.mapping()),
           partialFrames(drawsInWindowSurface(renderer.get())),
           waiter(window.get()),
           refreshPeriod(displayRefreshPeriod(window.get())),
@@ -229,9 +231,6 @@ struct SdlBackend::Impl {
 
     // The scale the window is drawn at now, which the message box is to follow too.
     const TwipMapping& scaleMapping() const { return scale.mapping(); }
-    // A font of `points` in device pixels at that scale: the score's 18 points are 24
-    // pixels at 96 dpi, 48 at 192.
-    double fontPixels(int points) const { return points * scale.mapping().dpi() / 72; }
 
     // Follows the window to the screen it stands on now: at another scale (another
     // density, a frame that no longer fits) it is resized and drawn whole again, with
@@ -244,7 +243,7 @@ struct SdlBackend::Impl {
         }
         sizeWindow(window.get(), scale.client(), screen.pixelsPerPoint);
         painter = sdl::ScenePainter(renderer.get(), layout, scale.mapping());
-        damage = sdl::FrameDamage(scale.client().width, scale.client().height, scale.mapping());
+        damage = FrameDamage(scale.client(), scale.mapping());
         return true;
     }
 
@@ -274,8 +273,8 @@ struct SdlBackend::Impl {
 
     // Draws what changed since the frame before and sends it to the window; false
     // when nothing shown has changed.
-    bool drawFrame(const ControlStore& scene) {
-        const std::vector<SDL_Rect>& areas = damage.changes(scene);
+    bool drawFrame(const ControlStore& scene, const SceneChanges& changes) {
+        const std::vector<PixelRect>& areas = damage.areas(scene, changes);
         if (areas.empty()) {
             return false;
         }
@@ -285,8 +284,9 @@ struct SdlBackend::Impl {
         } else {
             painter.paint(scene, areas);
             SDL_RenderFlush(renderer.get());
-            SDL_UpdateWindowSurfaceRects(window.get(), areas.data(),
-                                         static_cast<int>(areas.size()));
+            sent.clear();
+            std::transform(areas.begin(), areas.end(), std::back_inserter(sent), sdl::toSdl);
+            SDL_UpdateWindowSurfaceRects(window.get(), sent.data(), static_cast<int>(sent.size()));
         }
         return true;
     }
@@ -384,7 +384,8 @@ struct SdlBackend::Impl {
     WindowScale scale;
     SdlPtr<SDL_Renderer> renderer;
     sdl::ScenePainter painter;
-    sdl::FrameDamage damage;
+    FrameDamage damage;
+    std::vector<SDL_Rect> sent;  // the areas of a partial frame, as SDL takes them
     bool partialFrames;
     sdl::EventWait waiter;
     Micros refreshPeriod;
@@ -406,9 +407,7 @@ SdlBackend::SdlBackend(const FormLayout& layout) {
 SdlBackend::~SdlBackend() = default;
 
 Micros SdlBackend::now() const {
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
-                                                                 impl_->start)
-        .count();
+    return microsSince(impl_->start);
 }
 
 void SdlBackend::show() {
@@ -463,11 +462,11 @@ Micros SdlBackend::refreshPeriod() const {
     return impl_->refreshPeriod;
 }
 
-void SdlBackend::present(const ControlStore& scene) {
+void SdlBackend::present(const ControlStore& scene, const SceneChanges& changes) {
     impl_->lastScene = &scene;
     impl_->recorder.frameBegins();
-    if (impl_->drawFrame(scene)) {
-        impl_->recorder.frameShown(scene);
+    if (impl_->drawFrame(scene, changes)) {
+        impl_->recorder.frameShown(scene, changes);
     }
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 #include "runtime/core/backend.h"
@@ -8,16 +7,11 @@
 
 namespace runtime {
 
-// Raised when no window can be opened, with one line for the user.
-class DisplayUnavailable : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
-
 // The real back end: the form's window on SDL2.
 class SdlBackend : public Backend {
   public:
-    // Opens the window hidden; throws DisplayUnavailable without a display.
+    // Opens the window hidden; throws sdl::DisplayUnavailable (runtime/sdl/sdl_libraries.h)
+    // without a display.
     explicit SdlBackend(const FormLayout& layout);
     ~SdlBackend() override;
     SdlBackend(const SdlBackend&) = delete;
@@ -27,7 +21,7 @@ class SdlBackend : public Backend {
     void show() override;
     void wait(std::optional<Micros> deadline, std::vector<InputEvent>& events) override;
     Micros refreshPeriod() const override;
-    void present(const ControlStore& scene) override;
+    void present(const ControlStore& scene, const SceneChanges& changes) override;
     void messageBox(const std::string& text) override;
     void reportError(const RunError& error) override;
     void tickDispatched(const Control& timer, Micros due) override;

@@ -10,8 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/sdl/sdl_backend.h"
-
 namespace runtime::sdl {
 
 namespace {

@@ -1,6 +1,13 @@
 #pragma once
+#include <stdexcept>
 
 namespace runtime::sdl {
+
+// Raised when no window can be opened, with one line for the user.
+class DisplayUnavailable : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
 
 // Each holds one SDL library open for as long as it lives. Declared in this order,
 // they close in the opposite one.

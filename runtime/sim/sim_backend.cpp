@@ -14,7 +14,8 @@ void SimBackend::wait(std::optional<Micros> deadline, std::vector<InputEvent>& e
     now_ = std::max(now_, until);
 }
 
-void SimBackend::present(const ControlStore& /*scene*/) {
+void SimBackend::present(const ControlStore& /*scene*/, const SceneChanges& changes) {
+    lastChanges_ = changes;
     ++frames_;
 }
 

@@ -15,7 +15,7 @@ class SimBackend : public Backend {
     void show() override { shown_ = true; }
     void wait(std::optional<Micros> deadline, std::vector<InputEvent>& events) override;
     Micros refreshPeriod() const override { return kRefreshPeriod; }
-    void present(const ControlStore& scene) override;
+    void present(const ControlStore& scene, const SceneChanges& changes) override;
     void messageBox(const std::string& text) override { boxes_.push_back(text); }
     void reportError(const RunError& error) override { errors_.push_back(error.reportLine()); }
 
@@ -28,6 +28,8 @@ class SimBackend : public Backend {
     const std::vector<std::string>& boxes() const { return boxes_; }
     const std::vector<std::string>& errors() const { return errors_; }
     long framesPresented() const { return frames_; }
+    // What the runtime handed the last frame as changed since the one before.
+    const SceneChanges& lastChanges() const { return lastChanges_; }
 
     static constexpr Micros kRefreshPeriod = 16'667;
 
@@ -38,6 +40,7 @@ class SimBackend : public Backend {
     std::vector<std::string> boxes_;
     std::vector<std::string> errors_;
     long frames_ = 0;
+    SceneChanges lastChanges_;
     bool shown_ = false;
 };
 

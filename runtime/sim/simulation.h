@@ -38,6 +38,7 @@ class Simulation {
     const std::vector<std::string>& boxes() const { return backend_.boxes(); }
     const std::vector<std::string>& errors() const { return backend_.errors(); }
     long framesPresented() const { return backend_.framesPresented(); }
+    const SceneChanges& lastChanges() const { return backend_.lastChanges(); }
     bool shown() const { return backend_.shown(); }
 
   private:

@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <string>
 
+#include "runtime/core/frame_damage.h"
+
 namespace runtime::web {
 
 namespace {
-
-constexpr double kPointsPerInch = 72;
 
 void push(std::vector<std::int32_t>& ops, PaintOp::Kind kind, PixelRect box, std::int32_t a = 0,
           std::int32_t b = 0, std::int32_t c = 0, std::int32_t d = 0) {
@@ -27,9 +27,7 @@ std::int32_t packColour(Colour c) {
 }
 
 std::int32_t fontCentipixels(int points, const TwipMapping& mapping) {
-    // Points are 1/72 inch; at scale 1 an inch is 96 pixels.
-    const double pixels = points * kReferenceDpi / kPointsPerInch * mapping.scale();
-    return static_cast<std::int32_t>(std::lround(pixels * 100));
+    return static_cast<std::int32_t>(std::lround(mapping.fontPixels(points) * 100));
 }
 
 void paintList(const ControlStore& scene, Colour background, const TwipMapping& mapping,
@@ -37,10 +35,10 @@ void paintList(const ControlStore& scene, Colour background, const TwipMapping& 
     ops.clear();
     push(ops, PaintOp::Clear, {}, packColour(background));
     for (const Control& c : scene.all()) {
-        if (!c.visible) {
+        if (!isDrawn(c)) {
             continue;
         }
-        const PixelRect box = mapping.rect(c.left, c.top, c.width, c.height);
+        const PixelRect box = pixelBox(c, mapping);
         switch (c.kind) {
             case ControlKind::Image:
                 if (c.picture.id >= 0) {

@@ -119,7 +119,8 @@ Micros WebBackend::refreshPeriod() const {
     return kRefreshPeriod;
 }
 
-void WebBackend::present(const ControlStore& scene) {
+// The page draws each frame whole, from one list handed over in one call.
+void WebBackend::present(const ControlStore& scene, const SceneChanges& /*changes*/) {
     web::paintList(scene, background_, geometry_.mapping, ops_);
     page_paint(ops_.data(), static_cast<int>(ops_.size() / web::PaintOp::kFields),
                static_cast<int>(web::PaintOp::kFields));

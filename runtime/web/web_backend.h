@@ -21,7 +21,7 @@ class WebBackend : public Backend {
     void show() override;
     void wait(std::optional<Micros> deadline, std::vector<InputEvent>& events) override;
     Micros refreshPeriod() const override;
-    void present(const ControlStore& scene) override;
+    void present(const ControlStore& scene, const SceneChanges& changes) override;
     void messageBox(const std::string& text) override;
     void reportError(const RunError& error) override;
     void tickDispatched(const Control& timer, Micros due) override;

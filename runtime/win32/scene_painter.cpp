@@ -5,7 +5,7 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "runtime/win32/frame_damage.h"
+#include "runtime/core/frame_damage.h"
 #include "runtime/win32/text.h"
 
 namespace runtime::win32 {
@@ -20,11 +20,6 @@ RECT toRect(const PixelRect& r) {
     return {r.x, r.y, r.x + r.width, r.y + r.height};
 }
 
-bool overlaps(const PixelRect& a, const PixelRect& b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
-           b.y < a.y + a.height;
-}
-
 void fill(HDC target, const RECT& area, Colour colour) {
     // A stock brush whose colour is set per call: no brush to make and delete.
     SetDCBrushColor(target, colourRef(colour));
@@ -37,9 +32,8 @@ bool sameFace(const FontSpec& a, const FontSpec& b) {
 }
 
 FontHandle makeFont(const FontSpec& wanted, const TwipMapping& mapping) {
-    // Points are 1/72 inch and the scale is pixels per 96-dpi pixel; a negative height
-    // asks for the character's own height, as a point size means.
-    const double pixels = wanted.points * kReferenceDpi / 72.0 * mapping.scale();
+    // A negative height asks for the character's own height, as a point size means.
+    const double pixels = mapping.fontPixels(wanted.points);
     const std::wstring face = widen(wanted.face);
     FontHandle font(CreateFontW(-static_cast<int>(std::lround(pixels)), 0, 0, 0, wanted.weight,
                                 wanted.italic ? TRUE : FALSE, wanted.underline ? TRUE : FALSE,
@@ -119,7 +113,7 @@ void ScenePainter::paint(const ControlStore& scene, std::span<const PixelRect> a
         IntersectClipRect(target, clip.left, clip.top, clip.right, clip.bottom);
         fill(target, clip, background_);
         for (const Control& c : controls) {
-            if (!c.visible || c.kind == ControlKind::Timer) {
+            if (!isDrawn(c)) {
                 continue;
             }
             const PixelRect box = pixelBox(c, mapping_);

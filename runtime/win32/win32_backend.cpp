@@ -5,7 +5,7 @@
 #include <chrono>
 #include <utility>
 
-#include "runtime/win32/frame_damage.h"
+#include "runtime/core/frame_damage.h"
 #include "runtime/win32/game_window.h"
 #include "runtime/win32/scene_painter.h"
 #include "runtime/win32/text.h"
@@ -44,7 +44,7 @@ struct Win32Backend::Impl {
     explicit Impl(const FormLayout& layout)
         : window(layout, inbox),
           painter(layout, decoder),
-          damage(window.clientSize()),
+          damage(window.clientSize(), window.mapping()),
           refreshPeriod(displayRefreshPeriod(window.handle())) {
         rescale();
     }
@@ -60,7 +60,7 @@ struct Win32Backend::Impl {
         inbox.picture = nullptr;
         buffer = std::make_unique<win32::BackBuffer>(window.clientSize());
         inbox.picture = buffer.get();
-        damage.invalidate(window.clientSize());
+        damage = FrameDamage(window.clientSize(), window.mapping());
     }
 
     // Hands every message waiting for the thread to its window.
@@ -91,7 +91,7 @@ struct Win32Backend::Impl {
     win32::GameWindow window;
     win32::ScenePainter painter;
     std::unique_ptr<win32::BackBuffer> buffer;
-    win32::FrameDamage damage;
+    FrameDamage damage;
     win32::TickWait waiter;
     Micros refreshPeriod;
 };
@@ -101,9 +101,7 @@ Win32Backend::Win32Backend(const FormLayout& layout) : impl_(std::make_unique<Im
 Win32Backend::~Win32Backend() = default;
 
 Micros Win32Backend::now() const {
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
-                                                                 impl_->start)
-        .count();
+    return microsSince(impl_->start);
 }
 
 void Win32Backend::show() {
@@ -131,8 +129,8 @@ Micros Win32Backend::refreshPeriod() const {
     return impl_->refreshPeriod;
 }
 
-void Win32Backend::present(const ControlStore& scene) {
-    const std::vector<PixelRect>& areas = impl_->damage.changes(scene, impl_->window.mapping());
+void Win32Backend::present(const ControlStore& scene, const SceneChanges& changes) {
+    const std::vector<PixelRect>& areas = impl_->damage.areas(scene, changes);
     if (areas.empty()) {
         return;
     }

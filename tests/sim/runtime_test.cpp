@@ -310,4 +310,32 @@ TEST_F(RuntimeTest, FramesComeOnlyAfterAVisibleChangeAndAtMostOncePerRefresh) {
     EXPECT_GE(sim.framesPresented() - before, 59);
 }
 
+// A back end that redraws only what changed learns it from the frame: each control
+// written since the frame before, once, in the form's order, with how it looked then.
+TEST_F(RuntimeTest, EachFrameIsHandedWhatChangedSinceTheOneBefore) {
+    sim.start();
+    auto shown = sim.controls().array("shpbox")(0);
+    auto hidden = sim.controls().array("shpbox")(1);
+    hidden.SetVisible(runtime::True);
+    shown.SetTop(100);
+    shown.SetTop(200);
+    timer("tmrA").SetVisible(runtime::True);  // a timer is never drawn
+    sim.advance(100);
+    ASSERT_EQ(sim.framesPresented(), 2);
+    const runtime::SceneChanges& changes = sim.lastChanges();
+    ASSERT_EQ(changes.size(), 2U);
+    EXPECT_EQ(changes[0].slot, *sim.controls().find("shpbox"));
+    EXPECT_TRUE(changes[0].before.drawn);
+    EXPECT_EQ(changes[0].before.top, 0);
+    EXPECT_EQ(changes[1].slot, changes[0].slot + 1);
+    EXPECT_FALSE(changes[1].before.drawn);
+
+    shown.SetLeft(shown.Left() + 15);
+    sim.advance(100);
+    ASSERT_EQ(sim.framesPresented(), 3);
+    ASSERT_EQ(sim.lastChanges().size(), 1U);
+    EXPECT_EQ(sim.lastChanges()[0].before.top, 200);
+    EXPECT_EQ(sim.lastChanges()[0].before.left, 0);
+}
+
 }  // namespace

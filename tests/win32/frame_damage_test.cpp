@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "layout/zarnok_layout.h"
-#include "runtime/win32/frame_damage.h"
+#include "runtime/core/frame_damage.h"
 
 namespace {
 
+using runtime::FrameDamage;
 using runtime::PixelRect;
 using runtime::PixelSize;
 using runtime::TwipMapping;
-using runtime::win32::FrameDamage;
 
 class StillClock : public runtime::Clock {
   public:
@@ -35,7 +35,13 @@ class Win32FrameDamage : public ::testing::TestWithParam<double> {
     PixelRect box(const char* name, int index = -1) const {
         const auto slot = store.find(name);
         const std::size_t element = index < 0 ? 0 : static_cast<std::size_t>(index);
-        return runtime::win32::pixelBox(store.all()[*slot + element], mapping);
+        return runtime::pixelBox(store.all()[*slot + element], mapping);
+    }
+    // The areas of the next frame, from what the store recorded since the last one.
+    std::vector<PixelRect> nextFrame() {
+        std::vector<PixelRect> areas = damage.areas(store, store.changes());
+        store.clearSceneChanged();
+        return areas;
     }
 
     runtime::FormLayout layout = layout::zarnokLayout();
@@ -43,21 +49,20 @@ class Win32FrameDamage : public ::testing::TestWithParam<double> {
     runtime::ControlStore store{layout, clock};
     TwipMapping mapping{GetParam()};
     PixelSize window = mapping.size(layout.clientWidth, layout.clientHeight);
-    FrameDamage damage{window};
+    FrameDamage damage{window, mapping};
 };
 
 TEST_P(Win32FrameDamage, TheFirstFrameCoversTheWindowAtItsScale) {
-    EXPECT_EQ(damage.changes(store, mapping),
-              std::vector<PixelRect>({{0, 0, window.width, window.height}}));
-    EXPECT_TRUE(damage.changes(store, mapping).empty());
+    EXPECT_EQ(nextFrame(), std::vector<PixelRect>({{0, 0, window.width, window.height}}));
+    EXPECT_TRUE(nextFrame().empty());
 }
 
 TEST_P(Win32FrameDamage, AMovedSpriteIsRedrawnWhereItWasAndWhereItIs) {
-    damage.changes(store, mapping);
+    nextFrame();
     const PixelRect before = box("picYou");
     store.control("picYou").SetLeft(store.control("picYou").Left() + 200);
     const PixelRect after = box("picYou");
-    const std::vector<PixelRect>& areas = damage.changes(store, mapping);
+    const std::vector<PixelRect> areas = nextFrame();
     ASSERT_EQ(areas.size(), 1U);
     EXPECT_TRUE(covers(areas, before));
     EXPECT_TRUE(covers(areas, after));
@@ -66,10 +71,10 @@ TEST_P(Win32FrameDamage, AMovedSpriteIsRedrawnWhereItWasAndWhereItIs) {
 }
 
 TEST_P(Win32FrameDamage, ABulletFlyingOutOfTheTopIsClippedToTheWindow) {
-    damage.changes(store, mapping);
+    nextFrame();
     store.array("shpbullet")(0).SetVisible(runtime::True);
     store.array("shpbullet")(0).SetTop(-100);
-    for (const PixelRect& r : damage.changes(store, mapping)) {
+    for (const PixelRect& r : nextFrame()) {
         EXPECT_GE(r.x, 0);
         EXPECT_GE(r.y, 0);
         EXPECT_LE(r.x + r.width, window.width);
@@ -78,17 +83,16 @@ TEST_P(Win32FrameDamage, ABulletFlyingOutOfTheTopIsClippedToTheWindow) {
 }
 
 TEST_P(Win32FrameDamage, AfterARescaleTheWholeNewWindowIsRedrawn) {
-    damage.changes(store, mapping);
+    nextFrame();
     const TwipMapping larger(GetParam() + 0.5);
     const PixelSize resized = larger.size(layout.clientWidth, layout.clientHeight);
-    damage.invalidate(resized);
-    EXPECT_EQ(damage.changes(store, larger),
-              std::vector<PixelRect>({{0, 0, resized.width, resized.height}}));
+    damage = FrameDamage(resized, larger);
+    EXPECT_EQ(nextFrame(), std::vector<PixelRect>({{0, 0, resized.width, resized.height}}));
     // And from then on the boxes are the new scale's.
     store.control("picYou").SetLeft(store.control("picYou").Left() + 200);
-    const std::vector<PixelRect>& areas = damage.changes(store, larger);
+    const std::vector<PixelRect> areas = nextFrame();
     const auto slot = store.find("picYou");
-    EXPECT_TRUE(covers(areas, runtime::win32::pixelBox(store.all()[*slot], larger)));
+    EXPECT_TRUE(covers(areas, runtime::pixelBox(store.all()[*slot], larger)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, Win32FrameDamage, ::testing::Values(0.75, 1.0, 1.25, 1.5, 2.0));

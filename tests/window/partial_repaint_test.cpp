@@ -14,14 +14,15 @@
 #include <vector>
 
 #include "layout/zarnok_layout.h"
-#include "runtime/sdl/frame_damage.h"
+#include "runtime/core/frame_damage.h"
 #include "runtime/sdl/scene_painter.h"
 #include "runtime/sdl/sdl_libraries.h"
 
 namespace {
 
 using runtime::ControlStore;
-using runtime::sdl::FrameDamage;
+using runtime::FrameDamage;
+using runtime::PixelRect;
 using runtime::sdl::SdlPtr;
 
 constexpr int kWidth = 705;
@@ -32,27 +33,35 @@ class StillClock : public runtime::Clock {
     runtime::Micros now() const override { return 0; }
 };
 
-long areaOf(const std::vector<SDL_Rect>& areas) {
+long areaOf(const std::vector<PixelRect>& areas) {
     long total = 0;
-    for (const SDL_Rect& r : areas) {
-        total += static_cast<long>(r.w) * r.h;
+    for (const PixelRect& r : areas) {
+        total += static_cast<long>(r.width) * r.height;
     }
     return total;
 }
 
-bool covers(const std::vector<SDL_Rect>& areas, const SDL_Rect& box) {
-    for (const SDL_Rect& r : areas) {
+bool covers(const std::vector<PixelRect>& areas, const SDL_Rect& box) {
+    for (const PixelRect& r : areas) {
+        const SDL_Rect area = runtime::sdl::toSdl(r);
         SDL_Rect both{};
-        if (SDL_IntersectRect(&r, &box, &both) && both.w == box.w && both.h == box.h) {
+        if (SDL_IntersectRect(&area, &box, &both) && both.w == box.w && both.h == box.h) {
             return true;
         }
     }
     return false;
 }
 
-bool wholeWindow(const std::vector<SDL_Rect>& areas) {
-    return areas.size() == 1 && areas[0].x == 0 && areas[0].y == 0 && areas[0].w == kWidth &&
-           areas[0].h == kHeight;
+bool wholeWindow(const std::vector<PixelRect>& areas) {
+    return areas.size() == 1 && areas[0] == PixelRect{0, 0, kWidth, kHeight};
+}
+
+// The areas the next frame redraws, the store's record of what changed handed over as
+// the loop hands it to a back end, and cleared as the loop clears it once presented.
+std::vector<PixelRect> nextFrame(FrameDamage& damage, ControlStore& store) {
+    std::vector<PixelRect> areas = damage.areas(store, store.changes());
+    store.clearSceneChanged();
+    return areas;
 }
 
 // The game's scene in memory, with the damage rules watching it.
@@ -62,37 +71,39 @@ class FrameDamageTest : public ::testing::Test {
     runtime::ControlRef element(const char* name, int index) { return store.array(name)(index); }
     SDL_Rect box(const char* name, int index = -1) {
         const auto slot = store.find(name);
-        return runtime::sdl::pixelBox(
-            store.all()[*slot + static_cast<std::size_t>(index < 0 ? 0 : index)]);
+        return runtime::sdl::toSdl(
+            runtime::pixelBox(store.all()[*slot + static_cast<std::size_t>(index < 0 ? 0 : index)],
+                              runtime::TwipMapping()));
     }
 
     runtime::FormLayout layout = layout::zarnokLayout();
     StillClock clock;
     ControlStore store{layout, clock};
-    FrameDamage damage{kWidth, kHeight};
+    FrameDamage damage{{kWidth, kHeight}};
+    std::vector<PixelRect> nextFrame() { return ::nextFrame(damage, store); }
 };
 
 TEST_F(FrameDamageTest, TheFirstFrameAndOneAfterTheWindowWasLostCoverItWhole) {
-    EXPECT_TRUE(wholeWindow(damage.changes(store)));
-    EXPECT_TRUE(damage.changes(store).empty());
+    EXPECT_TRUE(wholeWindow(nextFrame()));
+    EXPECT_TRUE(nextFrame().empty());
     damage.invalidate();
-    EXPECT_TRUE(wholeWindow(damage.changes(store)));
+    EXPECT_TRUE(wholeWindow(nextFrame()));
 }
 
 TEST_F(FrameDamageTest, NothingChangedIsNothingToDraw) {
-    damage.changes(store);
+    nextFrame();
     // A hidden bullet moving, and timers, show nothing.
     element("shpbullet", 1).SetTop(4000);
     element("tmrbullet", 1).SetEnabled(runtime::True);
-    EXPECT_TRUE(damage.changes(store).empty());
+    EXPECT_TRUE(nextFrame().empty());
 }
 
 TEST_F(FrameDamageTest, AMovedSpriteIsRedrawnWhereItWasAndWhereItIs) {
-    damage.changes(store);
+    nextFrame();
     const SDL_Rect before = box("picYou");
     control("picYou").SetLeft(control("picYou").Left() + 200);
     const SDL_Rect after = box("picYou");
-    const std::vector<SDL_Rect> areas = damage.changes(store);
+    const std::vector<PixelRect> areas = nextFrame();
     ASSERT_EQ(areas.size(), 1U);
     EXPECT_TRUE(covers(areas, before));
     EXPECT_TRUE(covers(areas, after));
@@ -100,28 +111,28 @@ TEST_F(FrameDamageTest, AMovedSpriteIsRedrawnWhereItWasAndWhereItIs) {
 }
 
 TEST_F(FrameDamageTest, AHiddenSpriteIsRedrawnWhereItWas) {
-    damage.changes(store);
+    nextFrame();
     element("shpthem", 5).SetVisible(runtime::False);
-    const std::vector<SDL_Rect> areas = damage.changes(store);
+    const std::vector<PixelRect> areas = nextFrame();
     EXPECT_TRUE(covers(areas, box("shpthem", 5)));
     EXPECT_EQ(areaOf(areas), 50L * 50);
 }
 
 TEST_F(FrameDamageTest, ChangesFarApartStayApart) {
-    damage.changes(store);
+    nextFrame();
     element("shpthem", 0).SetVisible(runtime::False);
     element("shpthem", 41).SetVisible(runtime::False);
-    const std::vector<SDL_Rect> areas = damage.changes(store);
+    const std::vector<PixelRect> areas = nextFrame();
     EXPECT_EQ(areas.size(), 2U);
     EXPECT_EQ(areaOf(areas), 2L * 50 * 50);
 }
 
 TEST_F(FrameDamageTest, AStepOfTheFormationIsARowAtATime) {
-    damage.changes(store);
+    nextFrame();
     for (int k = 0; k < 42; ++k) {
         element("shpthem", k).SetTop(element("shpthem", k).Top() + 100);
     }
-    const std::vector<SDL_Rect> areas = damage.changes(store);
+    const std::vector<PixelRect> areas = nextFrame();
     EXPECT_EQ(areas.size(), 4U);
     for (int k = 0; k < 42; ++k) {
         EXPECT_TRUE(covers(areas, box("shpthem", k))) << "enemy " << k;
@@ -129,23 +140,23 @@ TEST_F(FrameDamageTest, AStepOfTheFormationIsARowAtATime) {
 }
 
 TEST_F(FrameDamageTest, PastHalfTheWindowItIsRedrawnWhole) {
-    damage.changes(store);
+    nextFrame();
     for (int k = 0; k < 42; ++k) {
         element("shpthem", k).SetTop(element("shpthem", k).Top() + 3000);
     }
-    EXPECT_TRUE(wholeWindow(damage.changes(store)));
+    EXPECT_TRUE(wholeWindow(nextFrame()));
 }
 
 TEST_F(FrameDamageTest, AreasStayInsideTheWindow) {
-    damage.changes(store);
+    nextFrame();
     element("shpbullet", 0).SetVisible(runtime::True);
     element("shpbullet", 0).SetTop(-100);
     control("picYou").SetLeft(10400);
-    for (const SDL_Rect& r : damage.changes(store)) {
+    for (const PixelRect& r : nextFrame()) {
         EXPECT_GE(r.x, 0);
         EXPECT_GE(r.y, 0);
-        EXPECT_LE(r.x + r.w, kWidth);
-        EXPECT_LE(r.y + r.h, kHeight);
+        EXPECT_LE(r.x + r.width, kWidth);
+        EXPECT_LE(r.y + r.height, kHeight);
     }
 }
 
@@ -253,20 +264,20 @@ class PartialFrames : public ::testing::TestWithParam<std::tuple<PlayCase, doubl
     ControlStore store{layout, clock};
     runtime::TwipMapping mapping{std::get<1>(GetParam())};
     runtime::PixelSize size = mapping.size(layout.clientWidth, layout.clientHeight);
-    FrameDamage damage{size.width, size.height, mapping};
+    FrameDamage damage{size, mapping};
     Target whole{layout, mapping, size};
     Target partial{layout, mapping, size};
 };
 
 TEST_P(PartialFrames, ShowWhatWholeFramesShow) {
     whole.painter.paint(store);
-    damage.changes(store);
+    nextFrame(damage, store);
     partial.painter.paint(store);
     for (int turn = 1; turn <= play().turns; ++turn) {
         play().step(store);
         whole.painter.paint(store);
         SDL_RenderFlush(whole.renderer.get());
-        const std::vector<SDL_Rect> areas = damage.changes(store);
+        const std::vector<PixelRect> areas = nextFrame(damage, store);
         partial.painter.paint(store, areas);
         SDL_RenderFlush(partial.renderer.get());
         const auto differs = firstDifference(*whole.surface, *partial.surface);

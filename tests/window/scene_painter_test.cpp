@@ -9,6 +9,7 @@
 #include <string>
 
 #include "assets/embedded.h"
+#include "runtime/core/frame_damage.h"
 #include "runtime/sdl/sdl_libraries.h"
 
 namespace {
@@ -269,7 +270,7 @@ TEST_P(PixelBox, RoundsEachEdgeToTheNearestPixel) {
     c.top = GetParam().top;
     c.width = GetParam().width;
     c.height = GetParam().height;
-    const SDL_Rect got = runtime::sdl::pixelBox(c);
+    const SDL_Rect got = runtime::sdl::toSdl(runtime::pixelBox(c, runtime::TwipMapping()));
     const SDL_Rect& want = GetParam().pixels;
     EXPECT_EQ(got.x, want.x);
     EXPECT_EQ(got.y, want.y);

@@ -1,10 +1,10 @@
-#include "runtime/win32/frame_damage.h"
+#include "runtime/core/frame_damage.h"
 
 #include <algorithm>
 #include <numeric>
 #include <optional>
 
-namespace runtime::win32 {
+namespace runtime {
 
 namespace {
 
@@ -36,29 +36,20 @@ std::optional<PixelRect> intersect(const PixelRect& a, const PixelRect& b) {
     return PixelRect{left, top, right - left, bottom - top};
 }
 
+// Every pixel the control touches, so that a box whose edges fall between pixels (at
+// 1.5 times, say) leaves nothing of itself behind when it moves.
+PixelRect touched(const ShownLook& look, const TwipMapping& mapping) {
+    return mapping.enclosing(look.left, look.top, look.width, look.height);
+}
+
 }  // namespace
 
 PixelRect pixelBox(const Control& control, const TwipMapping& mapping) {
     return mapping.rect(control.left, control.top, control.width, control.height);
 }
 
-FrameDamage::Look FrameDamage::lookOf(const Control& control, const TwipMapping& mapping) {
-    Look look;
-    look.visible = control.visible && control.kind != ControlKind::Timer;
-    if (look.visible) {
-        look.box = pixelBox(control, mapping);
-        look.picture = control.picture;
-        look.fill = control.fill;
-        look.border = control.border;
-        look.foreground = control.foreground;
-        look.caption = control.caption;
-    }
-    return look;
-}
-
-void FrameDamage::invalidate(PixelSize window) {
-    window_ = {0, 0, window.width, window.height};
-    drawn_.clear();
+bool overlaps(const PixelRect& a, const PixelRect& b) {
+    return intersect(a, b).has_value();
 }
 
 void FrameDamage::add(PixelRect r) {
@@ -81,31 +72,31 @@ void FrameDamage::add(PixelRect r) {
     areas_.push_back(*clipped);
 }
 
-const std::vector<PixelRect>& FrameDamage::changes(const ControlStore& scene,
-                                                   const TwipMapping& mapping) {
-    const std::vector<Control>& controls = scene.all();
+const std::vector<PixelRect>& FrameDamage::areas(const ControlStore& scene,
+                                                 const SceneChanges& changes) {
     areas_.clear();
-    if (drawn_.size() != controls.size()) {
-        drawn_.resize(controls.size());
-        for (std::size_t slot = 0; slot < controls.size(); ++slot) {
-            drawn_[slot] = lookOf(controls[slot], mapping);
-        }
+    if (whole_) {
+        whole_ = false;
         areas_.push_back(window_);
         return areas_;
     }
-    for (std::size_t slot = 0; slot < controls.size(); ++slot) {
-        Look now = lookOf(controls[slot], mapping);
-        Look& before = drawn_[slot];
-        if (now == before) {
+    for (const SceneChange& change : changes) {
+        const ShownLook now = shownLook(scene.all()[change.slot]);
+        const ShownLook& before = change.before;
+        // A move too small to reach another pixel shows nothing new.
+        const bool same =
+            now.drawn == before.drawn &&
+            (!now.drawn || (touched(now, mapping_) == touched(before, mapping_) &&
+                            now.picture == before.picture && now.caption == before.caption));
+        if (same) {
             continue;
         }
-        if (before.visible) {
-            add(before.box);
+        if (before.drawn) {
+            add(touched(before, mapping_));
         }
-        if (now.visible) {
-            add(now.box);
+        if (now.drawn) {
+            add(touched(now, mapping_));
         }
-        before = std::move(now);
     }
     // Past half the window, one area costs less than many.
     const long total = std::accumulate(areas_.begin(), areas_.end(), 0L,
@@ -116,4 +107,4 @@ const std::vector<PixelRect>& FrameDamage::changes(const ControlStore& scene,
     return areas_;
 }
 
-}  // namespace runtime::win32
+}  // namespace runtime
