@@ -106,7 +106,8 @@ Module.brellixPage = (function () {
     watchRatio();
     addEventListener("resize", () => post([RESIZED]));
 
-    const pictures = [];
+    const pictures = [];  // by id, every drawing of each: its own, then the larger ones
+    let shown = [];       // by id, the drawing the canvas draws at its present scale
     const ticks = Array.isArray(globalThis.brellixTicks) ? globalThis.brellixTicks : null;
     const hex = (colour) => "#" + colour.toString(16).padStart(6, "0");
 
@@ -129,7 +130,7 @@ Module.brellixPage = (function () {
                 context.fillRect(0, 0, canvas.width, canvas.height);
                 break;
             case PICTURE: {
-                const picture = pictures[op[at + 5]];
+                const picture = shown[op[at + 5]];
                 if (picture) {
                     context.drawImage(picture, x, y, w, h);
                 }
@@ -187,13 +188,28 @@ Module.brellixPage = (function () {
             return event[0] | event[3];
         },
 
-        loadPictures: async function (bytes, sizes, count) {
-            for (let n = 0; n < count; ++n) {
-                const start = HEAPU32[(bytes >> 2) + n];
-                const size = HEAP32[(sizes >> 2) + n];
+        loadPictures: async function (bytes, sizes, drawings, count) {
+            const counts = Array.from(HEAP32.subarray(drawings >> 2, (drawings >> 2) + count));
+            const files = counts.reduce((a, b) => a + b, 0);
+            const decoded = [];
+            for (let file = 0; file < files; ++file) {
+                const start = HEAPU32[(bytes >> 2) + file];
+                const size = HEAP32[(sizes >> 2) + file];
                 const blob = new Blob([HEAPU8.slice(start, start + size)], { type: "image/jpeg" });
-                pictures.push(await createImageBitmap(blob));
+                decoded.push(createImageBitmap(blob));
             }
+            const bitmaps = await Promise.all(decoded);
+            let first = 0;
+            for (let n = 0; n < count; ++n) {
+                pictures.push(bitmaps.slice(first, first + counts[n]));
+                first += counts[n];
+            }
+        },
+
+        // The program's choice, by the core's rule, for the canvas's present scale.
+        chooseDrawings: function (chosen, count) {
+            const choice = HEAP32.subarray(chosen >> 2, (chosen >> 2) + count);
+            shown = pictures.map((drawings, id) => drawings[choice[id]]);
         },
 
         pixelRatio: () => devicePixelRatio,

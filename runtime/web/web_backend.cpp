@@ -6,6 +6,7 @@
 
 #include "runtime/web/key_map.h"
 #include "runtime/web/paint_list.h"
+#include "runtime/web/picture_choice.h"
 
 // The page's half of the back end is runtime/web/page.js; these are the calls into it.
 EM_JS(double, page_now, (), { return Module.brellixPage.now(); });
@@ -13,8 +14,10 @@ EM_ASYNC_JS(void, page_wait, (double deadline), { await Module.brellixPage.wait(
 EM_JS(int, page_next_event, (char* code, int codeSize, char* key, int keySize),
       { return Module.brellixPage.nextEvent(code, codeSize, key, keySize); });
 EM_ASYNC_JS(void, page_load_pictures,
-            (const unsigned char* const* bytes, const int* sizes, int count),
-            { await Module.brellixPage.loadPictures(bytes, sizes, count); });
+            (const unsigned char* const* bytes, const int* sizes, const int* drawings, int count),
+            { await Module.brellixPage.loadPictures(bytes, sizes, drawings, count); });
+EM_JS(void, page_choose_drawings, (const std::int32_t* chosen, int count),
+      { Module.brellixPage.chooseDrawings(chosen, count); });
 EM_JS(double, page_pixel_ratio, (), { return Module.brellixPage.pixelRatio(); });
 EM_JS(int, page_viewport_width, (), { return Module.brellixPage.viewportWidth(); });
 EM_JS(int, page_viewport_height, (), { return Module.brellixPage.viewportHeight(); });
@@ -47,16 +50,26 @@ constexpr int kTypeMask = 0xff;
 }  // namespace
 
 WebBackend::WebBackend(const FormLayout& layout)
-    : clientWidth_(layout.clientWidth),
+    : pictures_(layout.pictures),
+      clientWidth_(layout.clientWidth),
       clientHeight_(layout.clientHeight),
       background_(layout.background) {
+    // Every drawing is decoded now, as the pixel ratio may change at any time; they
+    // are in the program's download whether drawn or not.
     std::vector<const unsigned char*> bytes;
     std::vector<int> sizes;
-    for (const PictureSpec& p : layout.pictures) {
+    std::vector<int> drawings;  // of each picture, its own and then the larger ones
+    for (const PictureSpec& p : pictures_) {
         bytes.push_back(p.bytes.data());
         sizes.push_back(static_cast<int>(p.bytes.size()));
+        for (const LargerPicture& larger : p.larger) {
+            bytes.push_back(larger.bytes.data());
+            sizes.push_back(static_cast<int>(larger.bytes.size()));
+        }
+        drawings.push_back(static_cast<int>(p.larger.size()) + 1);
     }
-    page_load_pictures(bytes.data(), sizes.data(), static_cast<int>(bytes.size()));
+    page_load_pictures(bytes.data(), sizes.data(), drawings.data(),
+                       static_cast<int>(drawings.size()));
     fitCanvas();
 }
 
@@ -65,6 +78,9 @@ void WebBackend::fitCanvas() {
     geometry_ = web::canvasGeometry(page_pixel_ratio(), viewport, clientWidth_, clientHeight_);
     page_size_canvas(geometry_.backing.width, geometry_.backing.height, geometry_.cssWidth,
                      geometry_.cssHeight);
+    const std::vector<std::int32_t> chosen =
+        web::chosenDrawings(pictures_, geometry_.mapping.scale());
+    page_choose_drawings(chosen.data(), static_cast<int>(chosen.size()));
 }
 
 Micros WebBackend::now() const {

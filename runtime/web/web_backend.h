@@ -13,8 +13,8 @@ namespace runtime {
 // next tick is due or a key comes, so the core's one loop runs as on the desktop.
 class WebBackend : public Backend {
   public:
-    // Decodes the pictures (the browser does it, from the embedded JPEGs) and sizes
-    // the canvas to the page.
+    // Decodes the pictures, every drawing of each (the browser does it, from the
+    // embedded JPEGs), and sizes the canvas to the page.
     explicit WebBackend(const FormLayout& layout);
 
     Micros now() const override;
@@ -34,6 +34,7 @@ class WebBackend : public Backend {
     // The page's key and resize events waiting to be taken, in order.
     void takePageEvents(std::vector<InputEvent>& events);
 
+    std::vector<PictureSpec> pictures_;
     float clientWidth_;
     float clientHeight_;
     Colour background_;

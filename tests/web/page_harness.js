@@ -120,3 +120,50 @@ function scoreMaskOf(page, text, box) {
 }
 
 module.exports.scoreMaskOf = scoreMaskOf;
+
+// The file assets/<name> as the page's browser decodes and draws it at `width` x
+// `height`, as {width, height, data} like canvasPixels.
+async function pictureOf(page, name, width, height) {
+    const file = path.join(__dirname, "..", "..", "assets", name);
+    const base64 = await page.evaluate(async (jpeg, w, h) => {
+        const bytes = Uint8Array.from(atob(jpeg), (c) => c.charCodeAt(0));
+        const bitmap = await createImageBitmap(new Blob([bytes], { type: "image/jpeg" }));
+        const canvas = new OffscreenCanvas(w, h);
+        const context = canvas.getContext("2d", { alpha: false });
+        context.imageSmoothingEnabled = true;
+        context.imageSmoothingQuality = "medium";
+        context.drawImage(bitmap, 0, 0, w, h);
+        const data = context.getImageData(0, 0, w, h).data;
+        let text = "";
+        for (let at = 0; at < data.length; at += 0x8000) {
+            text += String.fromCharCode.apply(null, data.subarray(at, at + 0x8000));
+        }
+        return btoa(text);
+    }, fs.readFileSync(file).toString("base64"), width, height);
+    return { width, height, data: Buffer.from(base64, "base64") };
+}
+
+// How many pixels of `picture`, drawn with its top-left at (x, y) of `shot`, differ
+// from it there by more than `tolerance` in any channel.
+function mismatches(shot, x, y, picture, tolerance = 2) {
+    if (x < 0 || y < 0 || x + picture.width > shot.width || y + picture.height > shot.height) {
+        return picture.width * picture.height;
+    }
+    let bad = 0;
+    for (let row = 0; row < picture.height; ++row) {
+        for (let column = 0; column < picture.width; ++column) {
+            const got = ((y + row) * shot.width + x + column) * 4;
+            const want = (row * picture.width + column) * 4;
+            for (let c = 0; c < 3; ++c) {
+                if (Math.abs(shot.data[got + c] - picture.data[want + c]) > tolerance) {
+                    ++bad;
+                    break;
+                }
+            }
+        }
+    }
+    return bad;
+}
+
+module.exports.pictureOf = pictureOf;
+module.exports.mismatches = mismatches;

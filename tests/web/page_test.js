@@ -174,6 +174,15 @@ describe("the page", () => {
             return [c.width, c.height, Math.round(r.width), Math.round(r.height)];
         });
 
+        // The emulated screen changes without the events a real one sends (a zoom, a
+        // move to another screen): the test sends the resize itself.
+        async function showOn(viewport, width) {
+            await game.page.setViewport(viewport);
+            await game.page.evaluate(() => dispatchEvent(new Event("resize")));
+            await game.page.waitForFunction((w) => document.getElementById("field").width === w,
+                                            { timeout: 5000 }, width).catch(() => {});
+        }
+
         it("draws at the device's pixel ratio and fits a small viewport", async () => {
             const cases = [
                 // device pixels, then CSS pixels
@@ -182,18 +191,37 @@ describe("the page", () => {
                 [{ width: 900, height: 760, deviceScaleFactor: 1 }, [705, 632, 705, 632]],
             ];
             for (const [viewport, expected] of cases) {
-                await game.page.setViewport(viewport);
-                // The emulated screen changes without the events a real one sends (a
-                // zoom, a move to another screen): the test sends the resize itself.
-                await game.page.evaluate(() => dispatchEvent(new Event("resize")));
-                await game.page.waitForFunction((w) => document.getElementById("field").width === w,
-                                                { timeout: 5000 }, expected[0]).catch(() => {});
+                await showOn(viewport, expected[0]);
                 assert.deepEqual(await canvasSize(), expected, JSON.stringify(viewport));
             }
             // Sized afresh, the field is drawn again whole.
             const shot = await waitScene(game.page, (s) => scene.shipSteps(s) === 0, "the ship");
             for (let k = 0; k < scene.ENEMIES; ++k) {
                 assert.notEqual(scene.formationSteps(shot, k), null, `enemy ${k}`);
+            }
+        });
+
+        it("draws the ship with the picture made for the pixel ratio, chosen again as it changes",
+           async () => {
+            const { page } = game;
+            // The ship at its start, 4920 x 8640 twips, and its 750-twip picture.
+            for (const [ratio, name] of [[2, "green_ball_2x.jpg"], [3, "green_ball_3x.jpg"],
+                                         [1, "green_ball.jpg"]]) {
+                const side = 50 * ratio, x = 328 * ratio, y = 576 * ratio;
+                await showOn({ width: 900, height: 760, deviceScaleFactor: ratio }, 705 * ratio);
+                const picture = await harness.pictureOf(page, name, side, side);
+                let bad;
+                await waitScene(page, (s) => (bad = harness.mismatches(s, x, y, picture)) === 0,
+                                `${name} at ratio ${ratio}`).catch((e) => {
+                    throw new Error(`${e.message}: ${bad} pixels differ`);
+                });
+                if (ratio > 1) {
+                    // The 1x picture filtered up would not pass for it.
+                    const filtered = await harness.pictureOf(page, "green_ball.jpg", side, side);
+                    const shot = await harness.canvasPixels(page);
+                    assert.ok(harness.mismatches(shot, x, y, filtered) > side * side / 10,
+                              `the 1x picture drawn at ratio ${ratio} passes for ${name}`);
+                }
             }
         });
     });

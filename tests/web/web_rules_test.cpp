@@ -1,5 +1,6 @@
 // The web back end's rules that need no browser: the key map, the canvas's size in
-// the page, and the frame as the canvas is told to draw it.
+// the page, the pictures' drawings it draws with, and the frame as the canvas is told
+// to draw it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "runtime/web/canvas_geometry.h"
 #include "runtime/web/key_map.h"
 #include "runtime/web/paint_list.h"
+#include "runtime/web/picture_choice.h"
 
 namespace {
 
@@ -125,6 +127,32 @@ TEST(CanvasGeometry, FollowsThePixelRatioAndFitsTheViewport) {
         EXPECT_NEAR(g.cssHeight, c.cssHeight, 1e-9) << c.what;
         EXPECT_LE(g.cssWidth, c.viewport.width > 0 ? c.viewport.width : 1e9) << c.what;
     }
+}
+
+struct DrawingCase {
+    double scale;
+    std::int32_t drawing;  // 0: the 1x picture, 1: the 2x, 2: the 3x
+};
+
+TEST(PictureChoice, TakesTheDrawingMadeForTheScaleElseTheNearestLarger) {
+    const runtime::FormLayout form = layout::zarnokLayout();
+    const DrawingCase cases[] = {
+        {0.75, 0}, {1, 0}, {1.1, 1}, {1.5, 1}, {2, 1}, {2.2, 2}, {3, 2}, {4, 2},
+    };
+    for (const DrawingCase& c : cases) {
+        const std::vector<std::int32_t> chosen =
+            runtime::web::chosenDrawings(form.pictures, c.scale);
+        ASSERT_EQ(chosen.size(), form.pictures.size());
+        for (const std::int32_t drawing : chosen) {
+            EXPECT_EQ(drawing, c.drawing) << "at scale " << c.scale;
+        }
+    }
+}
+
+TEST(PictureChoice, IndexesOnlyTheDrawingsEachPictureHas) {
+    const std::vector<runtime::PictureSpec> pictures{{"only", {}}, {"two", {}, {{3, {}}}}};
+    EXPECT_EQ(runtime::web::chosenDrawings(pictures, 2), (std::vector<std::int32_t>{0, 1}));
+    EXPECT_EQ(runtime::web::chosenDrawings(pictures, 0.5), (std::vector<std::int32_t>{0, 0}));
 }
 
 class PaintListTest : public ::testing::Test {
