@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <stdexcept>
 
 #include "runtime/core/frame_damage.h"
@@ -76,10 +75,7 @@ void BackBuffer::copyTo(HDC target, const RECT& area) const {
 }
 
 ScenePainter::ScenePainter(const FormLayout& layout, const PictureDecoder& decoder)
-    : background_(layout.background) {
-    pictures_.reserve(layout.pictures.size());
-    std::transform(layout.pictures.begin(), layout.pictures.end(), std::back_inserter(pictures_),
-                   [&](const PictureSpec& p) { return decoder.decode(p.bytes); });
+    : background_(layout.background), pictures_(layout.pictures, decoder) {
     for (const ControlSpec& control : layout.controls) {
         if (control.kind == ControlKind::Label && fontFor(control.font) == nullptr) {
             fonts_.push_back({control.font, makeFont(control.font, mapping_)});
@@ -96,6 +92,7 @@ void ScenePainter::setScale(const TwipMapping& mapping) {
     for (ScaledFont& f : fonts_) {
         f.font = makeFont(f.face, mapping);
     }
+    pictures_.setScale(mapping.scale());
     mapping_ = mapping;
 }
 
@@ -105,8 +102,7 @@ HFONT ScenePainter::fontFor(const FontSpec& font) const {
     return found == fonts_.end() ? nullptr : found->font.get();
 }
 
-void ScenePainter::paint(const ControlStore& scene, std::span<const PixelRect> areas,
-                         HDC target) const {
+void ScenePainter::paint(const ControlStore& scene, std::span<const PixelRect> areas, HDC target) {
     const std::vector<Control>& controls = scene.all();
     for (const PixelRect& area : areas) {
         const RECT clip = toRect(area);
@@ -125,23 +121,14 @@ void ScenePainter::paint(const ControlStore& scene, std::span<const PixelRect> a
     }
 }
 
-void ScenePainter::paintControl(const Control& control, const PixelRect& box, HDC target) const {
+void ScenePainter::paintControl(const Control& control, const PixelRect& box, HDC target) {
     switch (control.kind) {
         case ControlKind::Image: {
-            const int id = control.picture.id;
-            if (id < 0 || static_cast<std::size_t>(id) >= pictures_.size()) {
-                break;
-            }
-            const DecodedPicture& picture = pictures_[static_cast<std::size_t>(id)];
-            if (box.width == picture.width && box.height == picture.height) {
-                BitBlt(target, box.x, box.y, box.width, box.height, picture.dc.get(), 0, 0,
+            const DecodedPicture* picture =
+                pictures_.sized(control.picture.id, box.width, box.height);
+            if (picture != nullptr) {
+                BitBlt(target, box.x, box.y, box.width, box.height, picture->dc.get(), 0, 0,
                        SRCCOPY);
-            } else {
-                // Other scales filter the picture rather than repeat or drop its pixels.
-                SetStretchBltMode(target, HALFTONE);
-                SetBrushOrgEx(target, 0, 0, nullptr);
-                StretchBlt(target, box.x, box.y, box.width, box.height, picture.dc.get(), 0, 0,
-                           picture.width, picture.height, SRCCOPY);
             }
             break;
         }

@@ -8,6 +8,7 @@
 #include "runtime/core/display_scale.h"
 #include "runtime/core/form_layout.h"
 #include "runtime/win32/handles.h"
+#include "runtime/win32/scaled_pictures.h"
 #include "runtime/win32/wic_pictures.h"
 
 namespace runtime::win32 {
@@ -44,18 +45,20 @@ class ScenePainter {
     ScenePainter(const ScenePainter&) = delete;
     ScenePainter& operator=(const ScenePainter&) = delete;
 
-    // Labels' fonts are made for a scale: 18 points at 1 are 24 pixels.
+    // Labels' fonts are made for a scale (18 points at 1 are 24 pixels), and the
+    // pictures drawn from the drawings made for it.
     void setScale(const TwipMapping& mapping);
 
-    // Redraws the scene within `areas` of `target`, leaving the rest as it was.
-    void paint(const ControlStore& scene, std::span<const PixelRect> areas, HDC target) const;
+    // Redraws the scene within `areas` of `target`, leaving the rest as it was. A
+    // picture drawn at a size it has not been yet is filtered to it first.
+    void paint(const ControlStore& scene, std::span<const PixelRect> areas, HDC target);
 
   private:
-    void paintControl(const Control& control, const PixelRect& box, HDC target) const;
+    void paintControl(const Control& control, const PixelRect& box, HDC target);
     HFONT fontFor(const FontSpec& font) const;
 
     Colour background_;
-    std::vector<DecodedPicture> pictures_;  // by picture id
+    ScaledPictures pictures_;
     TwipMapping mapping_;
     struct ScaledFont {
         FontSpec face;

@@ -25,6 +25,33 @@ DecodedPicture::~DecodedPicture() {
     }
 }
 
+DecodedPicture blankPicture(int width, int height, void** pixels) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top row first, as WIC gives it
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    DecodedPicture picture;
+    picture.bitmap.reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!picture.bitmap || bits == nullptr) {
+        throw std::runtime_error("no memory for a picture");
+    }
+    picture.dc.reset(CreateCompatibleDC(nullptr));
+    if (!picture.dc) {
+        throw std::runtime_error("no drawing context for a picture");
+    }
+    picture.previous = SelectObject(picture.dc.get(), picture.bitmap.get());
+    picture.width = width;
+    picture.height = height;
+    if (pixels != nullptr) {
+        *pixels = bits;
+    }
+    return picture;
+}
+
 PictureDecoder::PictureDecoder() {
     const HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     // S_FALSE: COM was already open on this thread, and is still to be closed once.
@@ -65,29 +92,12 @@ DecodedPicture PictureDecoder::decode(std::span<const unsigned char> bytes) cons
     UINT height = 0;
     check(converter->GetSize(&width, &height), "a picture's size");
 
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = static_cast<LONG>(width);
-    info.bmiHeader.biHeight = -static_cast<LONG>(height);  // top row first, as WIC gives it
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     void* pixels = nullptr;
-    DecodedPicture picture;
-    picture.bitmap.reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0));
-    if (!picture.bitmap || pixels == nullptr) {
-        throw std::runtime_error("no memory for a picture");
-    }
+    DecodedPicture picture =
+        blankPicture(static_cast<int>(width), static_cast<int>(height), &pixels);
     const UINT stride = width * 4;
     check(converter->CopyPixels(nullptr, stride, stride * height, static_cast<BYTE*>(pixels)),
           "copying a picture's pixels");
-    picture.dc.reset(CreateCompatibleDC(nullptr));
-    if (!picture.dc) {
-        throw std::runtime_error("no drawing context for a picture");
-    }
-    picture.previous = SelectObject(picture.dc.get(), picture.bitmap.get());
-    picture.width = static_cast<int>(width);
-    picture.height = static_cast<int>(height);
     return picture;
 }
 

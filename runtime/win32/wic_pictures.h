@@ -24,6 +24,10 @@ struct DecodedPicture {
     DecodedPicture& operator=(DecodedPicture&&) noexcept = default;
 };
 
+// A black picture of `width` × `height`, 32 bits to the pixel, top row first; `pixels`,
+// when given, receives where its rows lie. Throws std::runtime_error when out of memory.
+DecodedPicture blankPicture(int width, int height, void** pixels = nullptr);
+
 // Decodes pictures from the bytes of their files with the Windows Imaging Component,
 // which every Windows since Vista carries: JPEG among others, with no decoder of ours.
 class PictureDecoder {

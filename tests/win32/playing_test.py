@@ -8,6 +8,7 @@ from contextlib import ExitStack
 
 import wine_harness  # first: it makes the window tests' modules reachable
 import harness  # noqa: E402
+import pictures  # noqa: E402
 import zarnok_scene as scene  # noqa: E402
 
 # round((4920 + 750 / 2) / 15): a bullet leaves the ship's centre line.
@@ -94,26 +95,28 @@ class Playing(unittest.TestCase):
 class Scales(unittest.TestCase):
     """The window at the scale the screen's density gives, snapped to quarters, and
     lowered in quarters where the window with its caption would not fit the screen;
-    the field drawn at that scale, every edge rounded."""
+    the field drawn at that scale, every edge rounded. At a scale a drawing was made
+    for, the ship is that drawing pixel for pixel, not a smaller one stretched."""
 
     CASES = [
-        # screen, dpi, scale
-        ((1600, 1200), 144, 1.5),
-        ((1600, 1200), 192, 1.75),  # 2 would be 1264 high, taller than the screen
-        ((1024, 600), 96, 0.75),  # 1 would be 632 high, with the caption more than 600
+        # screen, dpi, scale, the ship's drawing where one is made for the scale
+        ((2560, 1600), 192, 2, "green_ball_2x.jpg"),
+        ((1600, 1200), 144, 1.5, None),
+        ((1600, 1200), 192, 1.75, None),  # 2 would be 1264 high, taller than the screen
+        ((1024, 600), 96, 0.75, None),  # 1 would be 632 high, with the caption more than 600
     ]
 
     def test_each_screen(self):
-        for screen, dpi, scale in self.CASES:
+        for screen, dpi, scale, ship in self.CASES:
             with self.subTest(screen=screen, dpi=dpi), ExitStack() as stack:
                 game = wine_harness.enter_game(stack, screen, dpi)
                 shot = game.wait_scene(lambda s: s.bounds(0, 0, s.width, s.height,
                                                           harness.is_green),
                                        what="the ship drawn")
                 shot.save("wine_%d_dpi_%dx%d" % ((dpi,) + screen))
-                self.check_scene(game, shot, screen, scale)
+                self.check_scene(game, shot, screen, scale, ship)
 
-    def check_scene(self, game, shot, screen, scale):
+    def check_scene(self, game, shot, screen, scale, ship):
         def edge(twips):
             return math.floor(twips * scale / 15 + 0.5)
 
@@ -136,6 +139,9 @@ class Scales(unittest.TestCase):
             self.assertGreater(found[2] - found[0], (box[2] - box[0]) * 0.6, name)
         score = (edge(120), edge(8760), edge(120 + 1215), edge(8760 + 495))
         self.assertIsNotNone(shot.bounds(*score, harness.is_white), "no score")
+        if ship:
+            place = tuple(edge(t) for t in SHIP_START_TWIPS)
+            self.assertEqual(pictures.mismatches(shot, place, ship), 0, ship)
 
 
 class Closing(unittest.TestCase):

@@ -1,0 +1,67 @@
+#include "runtime/win32/scaled_pictures.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "runtime/core/display_scale.h"
+
+namespace runtime::win32 {
+
+namespace {
+
+// HALFTONE averages the source pixels each target pixel covers, as a linear filter
+// does, where the other stretch modes repeat or drop them.
+DecodedPicture resized(const DecodedPicture& drawing, int width, int height) {
+    DecodedPicture target = blankPicture(width, height);
+    SetStretchBltMode(target.dc.get(), HALFTONE);
+    SetBrushOrgEx(target.dc.get(), 0, 0, nullptr);
+    StretchBlt(target.dc.get(), 0, 0, width, height, drawing.dc.get(), 0, 0, drawing.width,
+               drawing.height, SRCCOPY);
+    return target;
+}
+
+}  // namespace
+
+ScaledPictures::ScaledPictures(const std::vector<PictureSpec>& pictures,
+                               const PictureDecoder& decoder) {
+    drawings_.reserve(pictures.size());
+    for (const PictureSpec& spec : pictures) {
+        Drawings& d = drawings_.emplace_back();
+        d.madeAt.push_back(1);
+        d.pictures.push_back(decoder.decode(spec.bytes));
+        for (const LargerPicture& larger : spec.larger) {
+            d.madeAt.push_back(larger.scale);
+            d.pictures.push_back(decoder.decode(larger.bytes));
+        }
+    }
+}
+
+void ScaledPictures::setScale(double scale) {
+    for (Drawings& d : drawings_) {
+        const int chosen = pictureScaleFor(scale, d.madeAt);
+        const auto at = std::find(d.madeAt.begin(), d.madeAt.end(), chosen);
+        d.chosen = static_cast<std::size_t>(std::distance(d.madeAt.begin(), at));
+    }
+    sized_.clear();
+}
+
+const DecodedPicture* ScaledPictures::sized(int id, int width, int height) {
+    if (id < 0 || static_cast<std::size_t>(id) >= drawings_.size() || width <= 0 || height <= 0) {
+        return nullptr;
+    }
+    const Drawings& d = drawings_[static_cast<std::size_t>(id)];
+    const DecodedPicture& drawing = d.pictures[d.chosen];
+    if (drawing.width == width && drawing.height == height) {
+        return &drawing;
+    }
+    const auto made = std::find_if(sized_.begin(), sized_.end(), [&](const Sized& s) {
+        return s.id == id && s.width == width && s.height == height;
+    });
+    if (made != sized_.end()) {
+        return &made->picture;
+    }
+    sized_.push_back({id, width, height, resized(drawing, width, height)});
+    return &sized_.back().picture;
+}
+
+}  // namespace runtime::win32

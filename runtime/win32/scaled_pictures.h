@@ -1,0 +1,46 @@
+#pragma once
+#include <windows.h>
+
+#include <vector>
+
+#include "runtime/core/form_layout.h"
+#include "runtime/win32/wic_pictures.h"
+
+namespace runtime::win32 {
+
+// The form's pictures at the sizes they are drawn at. Each is taken from the drawing
+// made for the scale in use, else the nearest larger one, filtered down once to the
+// size of the box it fills: drawn, it is then copied pixel for pixel, so that a
+// partial redraw clipped to a part of it shows what a whole one does, and a frame
+// costs no filtering.
+class ScaledPictures {
+  public:
+    // Decodes every drawing of every picture; throws std::runtime_error when one
+    // cannot be decoded.
+    ScaledPictures(const std::vector<PictureSpec>& pictures, const PictureDecoder& decoder);
+
+    // Chooses the drawings for a scale, and drops the sizes made for the last one.
+    void setScale(double scale);
+
+    // The picture `id` at `width` × `height` pixels; null for an id the form lacks.
+    // Throws std::runtime_error when there is no memory for it.
+    const DecodedPicture* sized(int id, int width, int height);
+
+  private:
+    struct Drawings {
+        std::vector<int> madeAt;               // ascending, 1 first
+        std::vector<DecodedPicture> pictures;  // one for each scale in madeAt
+        std::size_t chosen = 0;                // the one drawn from at the present scale
+    };
+    struct Sized {
+        int id;
+        int width;
+        int height;
+        DecodedPicture picture;
+    };
+
+    std::vector<Drawings> drawings_;  // by picture id
+    std::vector<Sized> sized_;
+};
+
+}  // namespace runtime::win32
