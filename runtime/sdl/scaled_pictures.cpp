@@ -6,22 +6,12 @@
 #include <stdexcept>
 #include <string>
 
+#include "runtime/core/picture_choice.h"
 #include "runtime/sdl/picture_decoding.h"
 
 namespace runtime::sdl {
 
 namespace {
-
-std::span<const unsigned char> drawingFor(const PictureSpec& picture, double scale) {
-    std::vector<int> madeAt{1};
-    std::transform(picture.larger.begin(), picture.larger.end(), std::back_inserter(madeAt),
-                   [](const LargerPicture& larger) { return larger.scale; });
-    const int chosen = pictureScaleFor(scale, madeAt);
-    const auto larger =
-        std::find_if(picture.larger.begin(), picture.larger.end(),
-                     [chosen](const LargerPicture& l) { return l.scale == chosen; });
-    return larger != picture.larger.end() ? larger->bytes : picture.bytes;
-}
 
 SdlPtr<SDL_Surface> decodedAsArgb(std::span<const unsigned char> bytes) {
     const SdlPtr<SDL_Surface> decoded = decodePicture(bytes);
@@ -48,7 +38,7 @@ ScaledPictures::ScaledPictures(SDL_Renderer* renderer, const std::vector<Picture
                                double scale)
     : renderer_(renderer) {
     std::transform(pictures.begin(), pictures.end(), std::back_inserter(drawings_),
-                   [scale](const PictureSpec& p) { return decodedAsArgb(drawingFor(p, scale)); });
+                   [scale](const PictureSpec& p) { return decodedAsArgb(drawingBytes(p, scale)); });
 }
 
 SDL_Texture* ScaledPictures::texture(int id, int width, int height) {

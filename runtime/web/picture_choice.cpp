@@ -3,21 +3,17 @@
 #include <algorithm>
 #include <iterator>
 
-#include "runtime/core/display_scale.h"
+#include "runtime/core/picture_choice.h"
 
 namespace runtime::web {
 
 std::vector<std::int32_t> chosenDrawings(const std::vector<PictureSpec>& pictures, double scale) {
     std::vector<std::int32_t> chosen;
     chosen.reserve(pictures.size());
-    for (const PictureSpec& picture : pictures) {
-        std::vector<int> madeAt{1};
-        std::transform(picture.larger.begin(), picture.larger.end(), std::back_inserter(madeAt),
-                       [](const LargerPicture& larger) { return larger.scale; });
-        const int wanted = pictureScaleFor(scale, madeAt);
-        const auto at = std::find(madeAt.begin(), madeAt.end(), wanted);
-        chosen.push_back(static_cast<std::int32_t>(at - madeAt.begin()));
-    }
+    std::transform(pictures.begin(), pictures.end(), std::back_inserter(chosen),
+                   [scale](const PictureSpec& picture) {
+                       return static_cast<std::int32_t>(drawingFor(picture, scale));
+                   });
     return chosen;
 }
 

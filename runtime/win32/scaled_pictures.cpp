@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "runtime/core/display_scale.h"
+#include "runtime/core/picture_choice.h"
 
 namespace runtime::win32 {
 
@@ -25,12 +25,11 @@ DecodedPicture resized(const DecodedPicture& drawing, int width, int height) {
 ScaledPictures::ScaledPictures(const std::vector<PictureSpec>& pictures,
                                const PictureDecoder& decoder) {
     drawings_.reserve(pictures.size());
-    for (const PictureSpec& spec : pictures) {
+    for (const PictureSpec& picture : pictures) {
         Drawings& d = drawings_.emplace_back();
-        d.madeAt.push_back(1);
-        d.pictures.push_back(decoder.decode(spec.bytes));
-        for (const LargerPicture& larger : spec.larger) {
-            d.madeAt.push_back(larger.scale);
+        d.asset = picture;
+        d.pictures.push_back(decoder.decode(picture.bytes));
+        for (const LargerPicture& larger : picture.larger) {
             d.pictures.push_back(decoder.decode(larger.bytes));
         }
     }
@@ -38,9 +37,7 @@ ScaledPictures::ScaledPictures(const std::vector<PictureSpec>& pictures,
 
 void ScaledPictures::setScale(double scale) {
     for (Drawings& d : drawings_) {
-        const int chosen = pictureScaleFor(scale, d.madeAt);
-        const auto at = std::find(d.madeAt.begin(), d.madeAt.end(), chosen);
-        d.chosen = static_cast<std::size_t>(std::distance(d.madeAt.begin(), at));
+        d.chosen = drawingFor(d.asset, scale);
     }
     sized_.clear();
 }

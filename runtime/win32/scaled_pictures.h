@@ -28,8 +28,8 @@ class ScaledPictures {
 
   private:
     struct Drawings {
-        std::vector<int> madeAt;               // ascending, 1 first
-        std::vector<DecodedPicture> pictures;  // one for each scale in madeAt
+        PictureSpec asset;
+        std::vector<DecodedPicture> pictures;  // the asset's own drawing, then its larger ones
         std::size_t chosen = 0;                // the one drawn from at the present scale
     };
     struct Sized {

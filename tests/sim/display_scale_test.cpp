@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/core/picture_choice.h"
+
 #include <array>
 #include <ostream>
 
@@ -189,6 +191,20 @@ TEST(PictureScale, TakesTheNearestNotSmallerElseTheLargest) {
     EXPECT_EQ(runtime::pictureScaleFor(2, made), 2);
     EXPECT_EQ(runtime::pictureScaleFor(2.5, made), 3);
     EXPECT_EQ(runtime::pictureScaleFor(4, made), 3);
+}
+
+TEST(PictureScale, APictureDrawnAtOneAndThreeGivesTheBytesOfTheDrawingChosen) {
+    constexpr std::array<unsigned char, 1> one{1};
+    constexpr std::array<unsigned char, 1> three{3};
+    const runtime::PictureSpec picture{"ball", one, {runtime::LargerPicture{3, three}}};
+    EXPECT_EQ(runtime::drawingFor(picture, 1), 0U);
+    EXPECT_EQ(runtime::drawingFor(picture, 1.25), 1U);
+    EXPECT_EQ(runtime::drawingFor(picture, 4), 1U);
+    EXPECT_EQ(runtime::drawingBytes(picture, 0.75)[0], 1);
+    EXPECT_EQ(runtime::drawingBytes(picture, 2)[0], 3);
+    // A picture with no larger drawing is drawn from its own at every scale.
+    const runtime::PictureSpec plain{"plain", one, {}};
+    EXPECT_EQ(runtime::drawingFor(plain, 3), 0U);
 }
 
 }  // namespace
