@@ -27,6 +27,18 @@ def poll(condition, timeout, interval=0.05, what="condition"):
         time.sleep(interval)
 
 
+def end_process(process, grace=10):
+    """Ends a process started here unless it has ended: asked to stop, then, after
+    `grace` seconds, made to."""
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(grace)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
 class XServer:
     """An Xvfb on a display number it picks itself, without a window manager and
     with no core fonts but the server's two built-in ones, as a desktop has that
@@ -78,13 +90,8 @@ class XServer:
         self._stop()
 
     def _stop(self):
-        if self.process and self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        if self.process:
+            end_process(self.process)
 
     def connect(self):
         return xdisplay.Display(self.name)

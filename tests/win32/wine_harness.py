@@ -83,13 +83,7 @@ class WindowManager:
         return self
 
     def __exit__(self, *exc):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        xserver.end_process(self.process)
 
 
 class WineGame(harness.Game):
