@@ -23,6 +23,7 @@ import key_player  # noqa: E402
 import probe_log  # noqa: E402
 import proc_stats  # noqa: E402
 import report  # noqa: E402
+import xserver  # noqa: E402
 
 # After the window is up: for start-up work to be done before measuring starts.
 SETTLE_SECONDS = 1.0
@@ -80,7 +81,7 @@ def run_once(build, program, state, seconds, close_at=None):
     run = Run(program, state)
     with ExitStack() as stack:
         log_path = stack.enter_context(tempfile.TemporaryDirectory()) + "/probes.log"
-        server = stack.enter_context(harness.XServer(**SERVERS.get(program, {})))
+        server = stack.enter_context(xserver.XServer(**SERVERS.get(program, {})))
         env = {"BRELLIX_BENCH_LOG": log_path} if program in GAMES else {}
         spawned = time.monotonic()
         prog = stack.enter_context(harness.Game(server, env, command_for(build, program)))

@@ -7,6 +7,7 @@
 
 #include "layout/zarnok_layout.h"
 #include "runtime/core/frame_damage.h"
+#include "tests/support/still_clock.h"
 
 namespace {
 
@@ -14,11 +15,7 @@ using runtime::FrameDamage;
 using runtime::PixelRect;
 using runtime::PixelSize;
 using runtime::TwipMapping;
-
-class StillClock : public runtime::Clock {
-  public:
-    runtime::Micros now() const override { return 0; }
-};
+using testing_support::StillClock;
 
 bool covers(const std::vector<PixelRect>& areas, const PixelRect& box) {
     for (const PixelRect& r : areas) {

@@ -9,6 +9,8 @@ import unittest
 import wine_harness  # first: it makes the window tests' modules reachable
 import harness  # noqa: E402
 import zarnok_scene as scene  # noqa: E402
+import xserver  # noqa: E402
+from screenshot import Screenshot  # noqa: E402
 
 # 61 steps of 2 s from the start: the box cannot come much sooner.
 EARLIEST_LOSS_SECONDS = 110
@@ -32,7 +34,7 @@ class Losing(unittest.TestCase):
         self.assertGreater(came, EARLIEST_LOSS_SECONDS, "lost before the formation got down")
         self.assertNotEqual(box.id, self.game.window.id)
         self.assertIsNotNone(self.game.top_level(harness.CAPTION), "the game's window went")
-        harness.Screenshot.of(box).save("wine_you_lose_box")
+        Screenshot.of(box).save("wine_you_lose_box")
 
         time.sleep(BOX_OPEN_SECONDS)
         self.assertIsNotNone(self.game.top_level(harness.BOX_TITLE), "the box went by itself")
@@ -42,7 +44,7 @@ class Losing(unittest.TestCase):
 
         self.game.focus(box)
         self.game.tap("Return")
-        harness.poll(lambda: self.game.top_level(harness.BOX_TITLE) is None, 10,
+        xserver.poll(lambda: self.game.top_level(harness.BOX_TITLE) is None, 10,
                      what="the box to close")
 
         # The wave is back at the top, the ship where it was, and the formation steps on.

@@ -10,6 +10,7 @@ import wine_harness  # first: it makes the window tests' modules reachable
 import harness  # noqa: E402
 import pictures  # noqa: E402
 import zarnok_scene as scene  # noqa: E402
+import xserver  # noqa: E402
 
 # round((4920 + 750 / 2) / 15): a bullet leaves the ship's centre line.
 SHIP_CENTRE_TWIPS = 4920 + 375
@@ -29,7 +30,7 @@ class Playing(unittest.TestCase):
 
     def test_1_the_window(self):
         window = self.game.window
-        self.assertEqual(harness.window_title(self.game.x, window), harness.CAPTION)
+        self.assertEqual(xserver.window_title(self.game.x, window), harness.CAPTION)
         geometry = window.get_geometry()
         # Wine's window is the client area; the frame around it is openbox's.
         self.assertEqual((geometry.width, geometry.height),
@@ -82,7 +83,7 @@ class Playing(unittest.TestCase):
         def flying(s):
             found = scene.bullets(s)
             return (s, found) if found else None
-        shot, found = harness.poll(lambda: flying(self.game.screenshot()), 10, interval=0,
+        shot, found = xserver.poll(lambda: flying(self.game.screenshot()), 10, interval=0,
                                    what="a bullet")
         shot.save("wine_bullet")
         self.assertEqual(len(found), 1, found)

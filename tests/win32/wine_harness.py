@@ -14,6 +14,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "window"))
 
 import harness  # noqa: E402
+import xserver  # noqa: E402
 from Xlib import X, error as xerror  # noqa: E402
 
 
@@ -75,20 +76,14 @@ class WindowManager:
         x = self.server.connect()
         try:
             check = x.intern_atom("_NET_SUPPORTING_WM_CHECK")
-            harness.poll(lambda: x.screen().root.get_full_property(check, X.AnyPropertyType),
+            xserver.poll(lambda: x.screen().root.get_full_property(check, X.AnyPropertyType),
                          harness.WINDOW_TIMEOUT, what="openbox to start")
         finally:
             x.close()
         return self
 
     def __exit__(self, *exc):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        xserver.end_process(self.process)
 
 
 class WineGame(harness.Game):
@@ -104,7 +99,7 @@ class WineGame(harness.Game):
         for window_id in listed.value if listed else []:
             window = self.x.create_resource_object("window", window_id)
             try:
-                if harness.window_title(self.x, window) == title and \
+                if xserver.window_title(self.x, window) == title and \
                         window.get_attributes().map_state == X.IsViewable:
                     return window
             except xerror.BadWindow:  # went away while being looked at
@@ -116,7 +111,7 @@ class WineGame(harness.Game):
         target = window or self.window
         active = self.x.intern_atom("_NET_ACTIVE_WINDOW")
         self.xdotool("windowactivate", "--sync", str(target.id))
-        harness.poll(lambda: (self.x.screen().root.get_full_property(active, X.AnyPropertyType)
+        xserver.poll(lambda: (self.x.screen().root.get_full_property(active, X.AnyPropertyType)
                               or None) and
                      self.x.screen().root.get_full_property(active, X.AnyPropertyType).value[0]
                      == target.id, harness.EXIT_TIMEOUT, what="the window to be active")
@@ -138,7 +133,7 @@ def start_game(case, screen=(1024, 768), dpi=96):
 
 def enter_game(stack, screen=(1024, 768), dpi=96):
     """The game on a screen of that size and density, ended with `stack`."""
-    server = stack.enter_context(harness.XServer(*screen))
+    server = stack.enter_context(xserver.XServer(*screen))
     stack.enter_context(WindowManager(server))
     # Ended with the game: the Wine server outlives the setting.
     stack.callback(stop_wineserver)

@@ -5,6 +5,7 @@ import unittest
 
 import harness
 import zarnok_scene as scene
+import xserver
 
 
 class Closing(unittest.TestCase):
@@ -17,13 +18,13 @@ class Closing(unittest.TestCase):
         self.assertEqual(game.stderr, b"")
 
     def test_closing_the_window_exits_with_status_0(self):
-        with harness.XServer() as server, harness.Game(server) as game:
+        with xserver.XServer() as server, harness.Game(server) as game:
             game.wait_window()
             game.wait_scene(lambda s: scene.ship_drawn(s), what="the first frame")
             self.close_and_wait(game)
 
     def test_closing_while_a_key_is_held_exits_too(self):
-        with harness.XServer() as server, harness.Game(server) as game:
+        with xserver.XServer() as server, harness.Game(server) as game:
             game.wait_window()
             game.wait_scene(lambda s: scene.ship_drawn(s), what="the first frame")
             game.focus()

@@ -8,6 +8,7 @@ import unittest
 
 import harness
 import zarnok_scene as scene
+import xserver
 
 # The game itself takes milliseconds; this is for a sanitised build's leak check at
 # exit on a busy machine.
@@ -30,7 +31,7 @@ def bullets_in_flight(shot):
 
 class ClosingInPlay(unittest.TestCase):
     def test_closing_with_bullets_in_flight_and_an_arrow_held(self):
-        with harness.XServer() as server, harness.Game(server) as game:
+        with xserver.XServer() as server, harness.Game(server) as game:
             game.wait_window()
             game.wait_scene(scene.ship_drawn, what="the first frame")
             game.focus()

@@ -1,26 +1,28 @@
-"""Plumbing shared by the window tests: an X server of the test's own, the game
-running on it, its window found, read and photographed, and input sent to it.
+"""The game driver of the window tests: the game on an X server of the test's own,
+its window found, read and photographed, and input sent to it. The X server and the
+screenshots are tests/support's, shared with the benchmark and the packaging.
 
 Every process started here is ended by the context managers, whatever happens."""
 
 import os
 import select
 import signal
-import struct
 import subprocess
 import sys
 import tempfile
 import time
 import unittest
-import zlib
 from contextlib import ExitStack
-
-from Xlib import X, XK, Xatom, display as xdisplay, error as xerror
-from Xlib.protocol import event as xevent
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE_ROOT = os.path.dirname(os.path.dirname(HERE))
-SCREENSHOTS = os.path.join(os.getcwd(), "screenshots")
+sys.path.insert(0, os.path.join(SOURCE_ROOT, "tests", "support"))
+
+from Xlib import X, XK  # noqa: E402
+from Xlib.protocol import event as xevent  # noqa: E402
+
+import xserver  # noqa: E402
+from screenshot import Screenshot  # noqa: E402
 
 # A loaded shared machine can take a long time to start a sanitised program.
 WINDOW_TIMEOUT = 60.0
@@ -51,7 +53,7 @@ def start_game(case, extra_env=None, **server_options):
     `server_options` go to XServer: a screen's size, its dpi, the desktop's Xft.dpi."""
     stack = ExitStack()
     case.addClassCleanup(stack.close)
-    server = stack.enter_context(XServer(**server_options))
+    server = stack.enter_context(xserver.XServer(**server_options))
     game = stack.enter_context(Game(server, extra_env))
     game.wait_window()
     return game
@@ -66,92 +68,6 @@ def game_environment(extra=None):
     env["LSAN_OPTIONS"] = ":".join(filter(None, [env.get("LSAN_OPTIONS"), suppressions]))
     env.update(extra or {})
     return env
-
-
-def poll(condition, timeout, interval=0.05, what="condition"):
-    """Calls `condition` until it returns something true, and returns that."""
-    deadline = time.monotonic() + timeout
-    while True:
-        result = condition()
-        if result:
-            return result
-        if time.monotonic() > deadline:
-            raise AssertionError("timed out after %.0f s waiting for %s" % (timeout, what))
-        time.sleep(interval)
-
-
-class XServer:
-    """An Xvfb on a display number it picks itself, without a window manager and
-    with no core fonts but the server's two built-in ones, as a desktop has that
-    installed no font packages for X: nothing of the game's may need them (SDL's
-    own message box does, and fails there).
-    `dpi` is the size the server says its screen has; `xft_dpi` the density a
-    desktop would set in the resource database (as xrdb does) before the game starts."""
-
-    def __init__(self, width=1024, height=768, dpi=None, xft_dpi=None):
-        self.size = (width, height)
-        self.dpi = dpi
-        self.xft_dpi = xft_dpi
-        self.process = None
-        self.name = None
-
-    def __enter__(self):
-        read_end, write_end = os.pipe()
-        try:
-            self.process = subprocess.Popen(
-                ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                 "%dx%dx24" % self.size, "-fp", "built-ins", "-nolisten", "tcp", "-noreset"] +
-                (["-dpi", str(self.dpi)] if self.dpi else []),
-                pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                start_new_session=True)
-            os.close(write_end)
-            write_end = None
-            number = b""
-            deadline = time.monotonic() + WINDOW_TIMEOUT
-            while not number.endswith(b"\n"):
-                left = deadline - time.monotonic()
-                ready, _, _ = select.select([read_end], [], [], max(left, 0))
-                chunk = os.read(read_end, 16) if ready else b""
-                if not chunk:
-                    raise RuntimeError("Xvfb did not start")
-                number += chunk
-            self.name = ":" + number.decode().strip()
-            if self.xft_dpi is not None:
-                self.set_resources("Xft.dpi:\t%s\n" % self.xft_dpi)
-        except BaseException:
-            self._stop()
-            raise
-        finally:
-            os.close(read_end)
-            if write_end is not None:
-                os.close(write_end)
-        return self
-
-    def __exit__(self, *exc):
-        self._stop()
-
-    def _stop(self):
-        if self.process and self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
-
-    def connect(self):
-        return xdisplay.Display(self.name)
-
-    def set_resources(self, text):
-        """The resource database, the root window's RESOURCE_MANAGER, as xrdb sets it."""
-        x = self.connect()
-        try:
-            root = x.screen().root
-            root.change_property(x.intern_atom("RESOURCE_MANAGER"), Xatom.STRING, 8,
-                                 text.encode())
-            x.sync()
-        finally:
-            x.close()
 
 
 class Game:
@@ -228,32 +144,25 @@ class Game:
 
     def top_level(self, title):
         """The mapped top-level window of that title, or None."""
-        try:
-            for w in self.x.screen().root.query_tree().children:
-                if window_title(self.x, w) == title and \
-                        w.get_attributes().map_state == X.IsViewable:
-                    return w
-        except xerror.BadWindow:  # went away while being looked at
-            pass
-        return None
+        return xserver.top_level(self.x, title)
 
     def wait_window(self):
         """The game's window, once it is on the screen."""
-        self.window = poll(lambda: self.top_level(CAPTION), WINDOW_TIMEOUT,
-                           what="the window titled %r" % CAPTION)
+        self.window = xserver.poll(lambda: self.top_level(CAPTION), WINDOW_TIMEOUT,
+                                   what="the window titled %r" % CAPTION)
         return self.window
 
     def wait_box(self, timeout):
-        return poll(lambda: self.top_level(BOX_TITLE), timeout, interval=0.2,
-                    what="a message box titled %r" % BOX_TITLE)
+        return xserver.poll(lambda: self.top_level(BOX_TITLE), timeout, interval=0.2,
+                            what="a message box titled %r" % BOX_TITLE)
 
     def screenshot(self):
         return Screenshot.of(self.window)
 
     def wait_scene(self, condition, timeout=WINDOW_TIMEOUT, what="the scene"):
         """The first screenshot that satisfies `condition`."""
-        return poll(lambda: (lambda s: s if condition(s) else None)(self.screenshot()),
-                    timeout, what=what)
+        return xserver.poll(
+            lambda: (lambda s: s if condition(s) else None)(self.screenshot()), timeout, what=what)
 
     def close_window(self):
         """Asks the window to close, as a window manager's close button does."""
@@ -280,8 +189,7 @@ class Game:
     def xdotool(self, *args):
         """Keys go to the focused window, as a player's keyboard would send them."""
         self.x.sync()
-        subprocess.run(["xdotool", *args], env=dict(os.environ, DISPLAY=self.server.name),
-                       check=True, timeout=EXIT_TIMEOUT)
+        self.server.xdotool(*args)
 
     def tap(self, name, hold=0.05):
         self.key_down(name)
@@ -299,7 +207,7 @@ class Game:
             if not any(syms):
                 self.x.change_keyboard_mapping(first + offset, [(keysym,) * len(syms)])
                 self.x.sync()
-                poll(lambda: self.x.keysym_to_keycode(keysym), 5, what="the new key")
+                xserver.poll(lambda: self.x.keysym_to_keycode(keysym), 5, what="the new key")
                 time.sleep(0.3)  # for the game to read the new mapping
                 return first + offset
         raise RuntimeError("no spare key code")
@@ -331,8 +239,8 @@ class OtherClient:
     def show(self):
         self.window.map()
         self.x.sync()
-        poll(lambda: self.window.get_attributes().map_state == X.IsViewable, 5,
-             what="the other program's window")
+        xserver.poll(lambda: self.window.get_attributes().map_state == X.IsViewable, 5,
+                     what="the other program's window")
 
     def hide(self):
         self.window.unmap()
@@ -370,97 +278,6 @@ def answers_ping(server, window, timeout):
             select.select([x.fileno()], [], [], left)
     finally:
         x.close()
-
-
-def window_title(x, window):
-    utf8 = window.get_full_property(x.intern_atom("_NET_WM_NAME"), x.intern_atom("UTF8_STRING"))
-    if utf8 is not None:
-        value = utf8.value
-        return value.decode("utf-8", "replace") if isinstance(value, bytes) else str(value)
-    name = window.get_wm_name()
-    return name.decode("latin-1") if isinstance(name, bytes) else name
-
-
-class Screenshot:
-    """A window's client area as RGB rows."""
-
-    def __init__(self, width, height, rgb):
-        self.width = width
-        self.height = height
-        self.rgb = rgb  # bytes, 3 a pixel, row after row
-
-    @classmethod
-    def of(cls, window):
-        geometry = window.get_geometry()
-        w, h = geometry.width, geometry.height
-        image = window.get_image(0, 0, w, h, X.ZPixmap, 0xFFFFFFFF)
-        data = image.data
-        if len(data) != w * h * 4:
-            raise AssertionError("expected a 32-bit image of %dx%d" % (w, h))
-        # Xvfb's 24-bit screen keeps each pixel as B, G, R, unused.
-        rgb = bytearray(w * h * 3)
-        rgb[0::3] = data[2::4]
-        rgb[1::3] = data[1::4]
-        rgb[2::3] = data[0::4]
-        return cls(w, h, bytes(rgb))
-
-    def pixel(self, x, y):
-        i = (y * self.width + x) * 3
-        return self.rgb[i], self.rgb[i + 1], self.rgb[i + 2]
-
-    def region(self, x0, y0, x1, y1):
-        """The pixels of [x0, x1) x [y0, y1), clipped to the image, row by row."""
-        x0, y0 = max(x0, 0), max(y0, 0)
-        x1, y1 = min(x1, self.width), min(y1, self.height)
-        return [self.rgb[(y * self.width + x0) * 3:(y * self.width + x1) * 3]
-                for y in range(y0, y1)]
-
-    def count(self, x0, y0, x1, y1, test):
-        n = 0
-        for row in self.region(x0, y0, x1, y1):
-            for i in range(0, len(row), 3):
-                if test((row[i], row[i + 1], row[i + 2])):
-                    n += 1
-        return n
-
-    def bounds(self, x0, y0, x1, y1, test, leave_out=None):
-        """The smallest box (x0, y0, x1, y1) holding every pixel that passes
-        `test` within the given rectangle, pixels inside the box `leave_out` aside,
-        or None."""
-        found = None
-        for dy, row in enumerate(self.region(x0, y0, x1, y1)):
-            for i in range(0, len(row), 3):
-                x, y = max(x0, 0) + i // 3, max(y0, 0) + dy
-                if leave_out and leave_out[0] <= x < leave_out[2] and \
-                        leave_out[1] <= y < leave_out[3]:
-                    continue
-                if test((row[i], row[i + 1], row[i + 2])):
-                    if found is None:
-                        found = [x, y, x + 1, y + 1]
-                    else:
-                        found = [min(found[0], x), min(found[1], y),
-                                 max(found[2], x + 1), max(found[3], y + 1)]
-        return tuple(found) if found else None
-
-    def save(self, name):
-        """Writes the picture as screenshots/<name>.png, for looking at."""
-        os.makedirs(SCREENSHOTS, exist_ok=True)
-        path = os.path.join(SCREENSHOTS, name + ".png")
-        write_png(path, self.width, self.height, self.rgb)
-        return path
-
-
-def write_png(path, width, height, rgb):
-    def chunk(kind, body):
-        return struct.pack(">I", len(body)) + kind + body + \
-            struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
-    stride = width * 3
-    raw = b"".join(b"\0" + rgb[y * stride:(y + 1) * stride] for y in range(height))
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n")
-        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)))
-        f.write(chunk(b"IDAT", zlib.compress(raw, 6)))
-        f.write(chunk(b"IEND", b""))
 
 
 # --- how pixels look ---------------------------------------------------------

@@ -8,6 +8,7 @@ import unittest
 
 import harness
 import zarnok_scene as scene
+import xserver
 from Xlib import X
 
 # The ship's right limit, 9720 twips, is 24 steps of 200 right of its start at 4920.
@@ -19,7 +20,7 @@ OTHER_SIZE = (100, 60)
 
 class KeyboardFocus(unittest.TestCase):
     def setUp(self):
-        self.server = self.enterContext(harness.XServer())
+        self.server = self.enterContext(xserver.XServer())
         self.game = self.enterContext(harness.Game(self.server))
         self.game.wait_window()
         self.game.wait_scene(lambda s: scene.ship_steps(s) == 0, what="the ship at its start")
@@ -99,7 +100,7 @@ class KeyboardFocus(unittest.TestCase):
         self.assertEqual(self.space_held_elsewhere(auto_repeat=False), [])
         # And the fire key works once pressed in the window.
         self.game.tap("space")
-        harness.poll(lambda: scene.bullets(self.game.screenshot()), 5, interval=0,
+        xserver.poll(lambda: scene.bullets(self.game.screenshot()), 5, interval=0,
                      what="a bullet from a press in the window")
 
     def test_a_space_bar_that_repeats_into_the_window_fires(self):

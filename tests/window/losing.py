@@ -7,6 +7,8 @@ import unittest
 
 import harness
 import zarnok_scene as scene
+import xserver
+from screenshot import Screenshot
 
 # The last row starts at 2640 twips and is past the line at 8640 after 61 steps.
 STEPS_TO_LOSE = 61
@@ -40,17 +42,17 @@ class Losing(unittest.TestCase):
         # ... until the next step takes it past.
         box = self.game.wait_box(STEP_SECONDS * 10)
         print("the box came after %.1f s" % (time.monotonic() - self.started))
-        self.assertEqual(harness.window_title(self.game.x, box), "zarnok")
+        self.assertEqual(xserver.window_title(self.game.x, box), "zarnok")
         self.assertNotEqual(box.id, self.game.window.id)
         self.assertIsNotNone(self.game.top_level("Brellix"), "the game's window went away")
-        harness.Screenshot.of(box).save("you_lose_box")
+        Screenshot.of(box).save("you_lose_box")
 
         time.sleep(BOX_OPEN_SECONDS)
         self.assertIsNotNone(self.game.top_level("zarnok"), "the box closed by itself")
         self.game.focus(box)
         dismissed = time.monotonic()
         self.game.tap("Return")
-        harness.poll(lambda: self.game.top_level("zarnok") is None, 10, what="the box to close")
+        xserver.poll(lambda: self.game.top_level("zarnok") is None, 10, what="the box to close")
 
         # The wave is back at the top: the enemies up to the one that crossed the
         # line (32) had made their step of that tick, so stand one step lower. No

@@ -13,8 +13,10 @@ from contextlib import ExitStack
 import harness
 import losing
 import zarnok_scene as scene
+import xserver
 from Xlib import X
 from Xlib.protocol import event as xevent
+from screenshot import Screenshot
 
 BOX_TIMEOUT = losing.STEPS_TO_LOSE * losing.STEP_SECONDS + 90
 
@@ -33,7 +35,7 @@ def press(name):
 
 
 def click_ok(game, box):
-    button = box_parts(harness.Screenshot.of(box))["button"]
+    button = box_parts(Screenshot.of(box))["button"]
     x, y = (button[0] + button[2]) // 2, (button[1] + button[3]) // 2
     game.xdotool("mousemove", "--window", str(box.id), str(x), str(y), "click", "1")
 
@@ -84,7 +86,7 @@ class MessageBox(unittest.TestCase):
         cls.addClassCleanup(stack.close)
         cls.games = {}
         for name in list(DISMISSALS) + ["under the box"]:
-            server = stack.enter_context(harness.XServer())
+            server = stack.enter_context(xserver.XServer())
             cls.games[name] = stack.enter_context(harness.Game(server))
         for game in cls.games.values():
             game.wait_window()
@@ -95,11 +97,11 @@ class MessageBox(unittest.TestCase):
                 game = self.games[name]
                 box = game.wait_box(BOX_TIMEOUT)
                 time.sleep(0.5)  # drawn
-                self.assertEqual(harness.window_title(game.x, box), harness.BOX_TITLE)
+                self.assertEqual(xserver.window_title(game.x, box), harness.BOX_TITLE)
                 self.assertEqual(box.get_wm_transient_for(), game.window)
                 # It has the keyboard without anyone giving it.
                 self.assertEqual(game.x.get_input_focus().focus, box)
-                shot = harness.Screenshot.of(box)
+                shot = Screenshot.of(box)
                 shot.save("you_lose_box")
                 parts = box_parts(shot)
                 self.assertIsNotNone(parts["button"], "no button")
@@ -108,7 +110,7 @@ class MessageBox(unittest.TestCase):
                 self.assert_box_looks_right(shot, parts, game)
 
                 dismiss(game, box)
-                harness.poll(lambda: game.top_level(harness.BOX_TITLE) is None, 10,
+                xserver.poll(lambda: game.top_level(harness.BOX_TITLE) is None, 10,
                              what="the box to close")
                 game.wait_scene(wave_reset, timeout=10, what="the wave at its start")
                 self.assertIsNone(game.process.poll(), "the game ended")

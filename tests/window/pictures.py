@@ -6,6 +6,7 @@ import ctypes.util
 import os
 
 import harness
+from screenshot import Screenshot
 
 _RGB24 = 0x17101803  # SDL_PIXELFORMAT_RGB24
 
@@ -33,23 +34,27 @@ _sdl.SDL_GetError.restype = ctypes.c_char_p
 _cache = {}
 
 
+def decode(path):
+    """An image file as a Screenshot, decoded by SDL2_image."""
+    loaded = _image.IMG_Load(path.encode())
+    if not loaded:
+        raise RuntimeError("cannot decode %s: %s" % (path, _sdl.SDL_GetError().decode()))
+    try:
+        rgb = _sdl.SDL_ConvertSurfaceFormat(loaded, _RGB24, 0)
+    finally:
+        _sdl.SDL_FreeSurface(loaded)
+    try:
+        s = rgb.contents
+        rows = [ctypes.string_at(s.pixels + y * s.pitch, s.w * 3) for y in range(s.h)]
+        return Screenshot(s.w, s.h, b"".join(rows))
+    finally:
+        _sdl.SDL_FreeSurface(rgb)
+
+
 def picture(name):
     """assets/<name> decoded, as a Screenshot-like image (width, height, rgb)."""
     if name not in _cache:
-        path = os.path.join(harness.SOURCE_ROOT, "assets", name).encode()
-        loaded = _image.IMG_Load(path)
-        if not loaded:
-            raise RuntimeError("cannot decode %s: %s" % (name, _sdl.SDL_GetError().decode()))
-        try:
-            rgb = _sdl.SDL_ConvertSurfaceFormat(loaded, _RGB24, 0)
-        finally:
-            _sdl.SDL_FreeSurface(loaded)
-        try:
-            s = rgb.contents
-            rows = [ctypes.string_at(s.pixels + y * s.pitch, s.w * 3) for y in range(s.h)]
-            _cache[name] = harness.Screenshot(s.w, s.h, b"".join(rows))
-        finally:
-            _sdl.SDL_FreeSurface(rgb)
+        _cache[name] = decode(os.path.join(harness.SOURCE_ROOT, "assets", name))
     return _cache[name]
 
 

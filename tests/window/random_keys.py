@@ -15,6 +15,7 @@ import time
 import unittest
 
 import harness
+import xserver
 
 PLAY_SECONDS = 150.0
 # Between two actions, up to this long: from bursts faster than a key repeats to
@@ -91,7 +92,7 @@ class RandomKeys(unittest.TestCase):
         seed = int(os.environ.get("BRELLIX_KEYS_SEED", time.time_ns() % 1_000_000))
         print("seed %d (BRELLIX_KEYS_SEED=%d replays it)" % (seed, seed))
         rng = random.Random(seed)
-        with harness.XServer() as server, harness.Game(server) as game:
+        with xserver.XServer() as server, harness.Game(server) as game:
             game.wait_window()
             game.focus()
             keys = Keyboard(game, rng)
@@ -108,7 +109,7 @@ class RandomKeys(unittest.TestCase):
                     boxes += 1
                     game.focus(box)
                     game.tap("Return")
-                    harness.poll(lambda: game.top_level(harness.BOX_TITLE) is None, 20,
+                    xserver.poll(lambda: game.top_level(harness.BOX_TITLE) is None, 20,
                                  what="the box to close")
                     game.focus()
                 keys.act()

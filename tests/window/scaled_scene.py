@@ -8,6 +8,7 @@ import unittest
 import harness
 import pictures
 import zarnok_scene as scene
+import xserver
 from harness import is_green, is_lit, is_white
 
 CLIENT = (10575, 9480)  # twips
@@ -112,7 +113,7 @@ class TwiceTheDensity(unittest.TestCase):
                     pictures.mismatches(self.shot, (2 * x, 2 * y), "grey_ball_2x.jpg"), 0)
 
     def test_the_score_is_twice_as_tall_as_at_96_dpi(self):
-        with harness.XServer() as server, harness.Game(server) as plain:
+        with xserver.XServer() as server, harness.Game(server) as plain:
             plain.wait_window()
             one = plain.wait_scene(drawn_at(1), what="the scene at 1x")
         tall = score_height(self.shot, self.SCALE)

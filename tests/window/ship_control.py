@@ -6,11 +6,12 @@ import unittest
 
 import harness
 import zarnok_scene as scene
+import xserver
 
 
 class ShipControl(unittest.TestCase):
     def setUp(self):
-        self.server = self.enterContext(harness.XServer())
+        self.server = self.enterContext(xserver.XServer())
         self.game = self.enterContext(harness.Game(self.server))
         self.game.wait_window()
         self.game.wait_scene(lambda s: scene.ship_steps(s) == 0, what="the ship at its start")

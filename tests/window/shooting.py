@@ -5,6 +5,7 @@ import unittest
 
 import harness
 import zarnok_scene as scene
+import xserver
 
 # round((4920 + 750 / 2) / 15): the ship's left plus half its width.
 BULLET_LEFT = 353
@@ -27,7 +28,7 @@ class Shooting(unittest.TestCase):
         def flying(shot):
             found = scene.bullets(shot)
             return (shot, found) if found else None
-        shot, found = harness.poll(lambda: flying(self.game.screenshot()), 10, interval=0,
+        shot, found = xserver.poll(lambda: flying(self.game.screenshot()), 10, interval=0,
                                    what="a bullet")
         shot.save("bullet_in_flight")
         return shot, found

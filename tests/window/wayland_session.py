@@ -3,8 +3,6 @@ of the test's own, with an output of scale 2. The window's buffer is in the
 output's pixels, crisp; keys sent to weston's window reach the game; weston's own
 screenshooter shows what it composes."""
 
-import ctypes
-import ctypes.util
 import glob
 import math
 import os
@@ -21,6 +19,7 @@ from Xlib import X
 import harness
 import pictures
 import zarnok_scene as scene
+import xserver
 from harness import is_black, is_green, is_white
 
 OUTPUT = (1024, 768)  # points; the output is twice that in pixels
@@ -30,40 +29,6 @@ CLIENT = (1410, 1264)
 SHIP = (656, 1152)  # the ship's top-left in the window at 2x
 SHIP_STEP = 200 * SCALE / 15  # pixels a movement tick
 BULLET = (8, 22)
-
-
-class _Surface(ctypes.Structure):
-    _fields_ = [("flags", ctypes.c_uint32), ("format", ctypes.c_void_p),
-                ("w", ctypes.c_int), ("h", ctypes.c_int), ("pitch", ctypes.c_int),
-                ("pixels", ctypes.c_void_p)]
-
-
-_sdl = ctypes.CDLL(ctypes.util.find_library("SDL2-2.0") or "libSDL2-2.0.so.0")
-_image = ctypes.CDLL(ctypes.util.find_library("SDL2_image-2.0") or "libSDL2_image-2.0.so.0")
-_image.IMG_Load.restype = ctypes.POINTER(_Surface)
-_image.IMG_Load.argtypes = [ctypes.c_char_p]
-_sdl.SDL_ConvertSurfaceFormat.restype = ctypes.POINTER(_Surface)
-_sdl.SDL_ConvertSurfaceFormat.argtypes = [ctypes.POINTER(_Surface), ctypes.c_uint32,
-                                          ctypes.c_uint32]
-_sdl.SDL_FreeSurface.argtypes = [ctypes.POINTER(_Surface)]
-_RGB24 = 0x17101803
-
-
-def load_png(path):
-    """A PNG file as a harness.Screenshot."""
-    loaded = _image.IMG_Load(path.encode())
-    if not loaded:
-        raise RuntimeError("cannot decode " + path)
-    try:
-        rgb = _sdl.SDL_ConvertSurfaceFormat(loaded, _RGB24, 0)
-    finally:
-        _sdl.SDL_FreeSurface(loaded)
-    try:
-        s = rgb.contents
-        rows = [ctypes.string_at(s.pixels + y * s.pitch, s.w * 3) for y in range(s.h)]
-        return harness.Screenshot(s.w, s.h, b"".join(rows))
-    finally:
-        _sdl.SDL_FreeSurface(rgb)
 
 
 class Weston:
@@ -95,13 +60,14 @@ class Weston:
              "--config=" + config, "--idle-time=0", "--debug"],
             env=env, stdout=self.log, stderr=subprocess.STDOUT, start_new_session=True)
         try:
-            harness.poll(lambda: os.path.exists(os.path.join(self.runtime_dir, SOCKET)) and
+            xserver.poll(lambda: os.path.exists(os.path.join(self.runtime_dir, SOCKET)) and
                          all(self.output_window(k) for k in range(len(self.scales))),
                          harness.WINDOW_TIMEOUT, what="weston's outputs")
             self.lay_out_outputs()
             self.focus_keyboard()
             # weston's pointer, drawn in its screenshots, out of the way in a corner.
-            self.xdotool("mousemove", str(self.width() - 1), str(OUTPUT[1] * self.scales[-1] - 1))
+            self.server.xdotool("mousemove", str(self.width() - 1),
+                                str(OUTPUT[1] * self.scales[-1] - 1))
         except BaseException:
             self.__exit__()
             raise
@@ -126,13 +92,9 @@ class Weston:
     def left_of(self, k):
         return sum(OUTPUT[0] * scale for scale in self.scales[:k])
 
-    def xdotool(self, *args):
-        subprocess.run(["xdotool", *args], env=dict(os.environ, DISPLAY=self.server.name),
-                       check=True, timeout=harness.EXIT_TIMEOUT)
-
     def lay_out_outputs(self):
         for k in range(len(self.scales)):
-            self.xdotool("windowmove", str(self.output_window(k)), str(self.left_of(k)), "0")
+            self.server.xdotool("windowmove", str(self.output_window(k)), str(self.left_of(k)), "0")
 
     def focus_keyboard(self):
         """The X server's keyboard to weston's first output, once and for good: a
@@ -155,7 +117,7 @@ class Weston:
         try:
             for w in x.screen().root.query_tree().children:
                 if w.get_attributes().map_state == X.IsViewable and \
-                        harness.window_title(x, w).endswith("screen%d" % k):
+                        xserver.window_title(x, w).endswith("screen%d" % k):
                     return w.id
         finally:
             x.close()
@@ -171,7 +133,7 @@ class Weston:
         taken = glob.glob(os.path.join(self.runtime_dir, "wayland-screenshot*.png"))
         if len(taken) != 1:
             raise AssertionError("weston-screenshooter wrote %r" % taken)
-        return load_png(taken[0])
+        return pictures.decode(taken[0])
 
 
 def black_run(shot, y, x0=0, x1=None):
@@ -231,10 +193,10 @@ class WaylandSession(unittest.TestCase):
         stack = ExitStack()
         cls.addClassCleanup(stack.close)
         cls.server = stack.enter_context(
-            harness.XServer(width=OUTPUT[0] * SCALE, height=OUTPUT[1] * SCALE))
+            xserver.XServer(width=OUTPUT[0] * SCALE, height=OUTPUT[1] * SCALE))
         cls.weston = stack.enter_context(Weston(cls.server))
         cls.game = stack.enter_context(harness.Game(cls.server, cls.weston.client_env()))
-        cls.first = harness.poll(cls.drawn, harness.WINDOW_TIMEOUT, interval=0.3,
+        cls.first = xserver.poll(cls.drawn, harness.WINDOW_TIMEOUT, interval=0.3,
                                  what="the game's window on weston's output")
         cls.first.save("wayland_scale_2")
         cls.box = window_box(cls.first)
@@ -250,21 +212,17 @@ class WaylandSession(unittest.TestCase):
             return shot
         return None
 
-    def keys(self, *args):
-        subprocess.run(["xdotool", *args], env=dict(os.environ, DISPLAY=self.server.name),
-                       check=True, timeout=harness.EXIT_TIMEOUT)
-
     def hold_right_until_moved(self):
         """Holds the right arrow until the ship has moved two steps, or for 20 s."""
-        self.keys("keydown", "Right")
+        self.server.xdotool("keydown", "Right")
         try:
-            harness.poll(lambda: (ship_place(self.weston.screenshot(), self.box) or SHIP)[0] >=
+            xserver.poll(lambda: (ship_place(self.weston.screenshot(), self.box) or SHIP)[0] >=
                          SHIP[0] + 2 * SHIP_STEP, 20, interval=0.1, what="the ship moving right")
             return True
         except AssertionError:
             return False
         finally:
-            self.keys("keyup", "Right")
+            self.server.xdotool("keyup", "Right")
 
     def test_the_windows_buffer_is_1410_by_1264(self):
         self.assertIsNotNone(self.box)
@@ -301,7 +259,7 @@ class WaylandSession(unittest.TestCase):
         # is caught in flight.
         fired = None
         for _ in range(10):
-            self.keys("key", "space")
+            self.server.xdotool("key", "space")
             shot = self.weston.screenshot()
             if bullets_in(shot, self.box):
                 fired = shot
@@ -326,10 +284,10 @@ class MovingToADenserOutput(unittest.TestCase):
         stack = ExitStack()
         cls.addClassCleanup(stack.close)
         cls.server = stack.enter_context(
-            harness.XServer(width=OUTPUT[0] * sum(cls.SCALES), height=OUTPUT[1] * 2))
+            xserver.XServer(width=OUTPUT[0] * sum(cls.SCALES), height=OUTPUT[1] * 2))
         cls.weston = stack.enter_context(Weston(cls.server, cls.SCALES))
         # A new window opens on the output under the pointer.
-        cls.weston.xdotool("mousemove", "2", str(OUTPUT[1] - 2))
+        cls.server.xdotool("mousemove", "2", str(OUTPUT[1] - 2))
         cls.game = stack.enter_context(harness.Game(cls.server, cls.weston.client_env()))
         cls.first = cls.wait_window_on(0, (705, 632))
         cls.first.save("wayland_output_1x")
@@ -349,7 +307,7 @@ class MovingToADenserOutput(unittest.TestCase):
             box = window_box(last[0], x0, x1)
             return last[0] if box and box[2:] == size else None
         try:
-            return harness.poll(shown, harness.WINDOW_TIMEOUT, interval=0.3,
+            return xserver.poll(shown, harness.WINDOW_TIMEOUT, interval=0.3,
                                 what="the window on output %d at %r" % (k, size))
         except AssertionError:
             if last:
@@ -359,15 +317,15 @@ class MovingToADenserOutput(unittest.TestCase):
     def drag(self, start, end, steps=12):
         """Drags the window under the pointer with the Super key held, as weston moves
         windows, from `start` to `end` in X server pixels."""
-        self.weston.xdotool("mousemove", str(start[0]), str(start[1]))
-        self.weston.xdotool("keydown", "super")
-        self.weston.xdotool("mousedown", "1")
+        self.server.xdotool("mousemove", str(start[0]), str(start[1]))
+        self.server.xdotool("keydown", "super")
+        self.server.xdotool("mousedown", "1")
         for k in range(1, steps + 1):
-            self.weston.xdotool("mousemove", str(start[0] + (end[0] - start[0]) * k // steps),
+            self.server.xdotool("mousemove", str(start[0] + (end[0] - start[0]) * k // steps),
                                 str(start[1] + (end[1] - start[1]) * k // steps))
             time.sleep(0.05)
-        self.weston.xdotool("mouseup", "1")
-        self.weston.xdotool("keyup", "super")
+        self.server.xdotool("mouseup", "1")
+        self.server.xdotool("keyup", "super")
 
     def test_it_opens_at_1x_and_is_drawn_at_2x_once_dragged_onto_the_dense_output(self):
         box = window_box(self.first, 0, OUTPUT[0])
@@ -383,7 +341,7 @@ class MovingToADenserOutput(unittest.TestCase):
         left = box[0] + OUTPUT[0] - 4 - start[0]  # in points
         y = 2 * start[1]
         self.drag((OUTPUT[0] + 60, y), (OUTPUT[0] + 60 + 2 * (OUTPUT[0] - left + 16), y))
-        self.weston.xdotool("mousemove", str(self.weston.width() - 1), str(OUTPUT[1] * 2 - 1))
+        self.server.xdotool("mousemove", str(self.weston.width() - 1), str(OUTPUT[1] * 2 - 1))
         moved = self.wait_window_on(1, CLIENT)
         moved.save("wayland_output_2x")
         box = window_box(moved, OUTPUT[0], self.weston.width())

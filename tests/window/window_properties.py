@@ -5,6 +5,7 @@ import struct
 import unittest
 
 import harness
+import xserver
 from Xlib import Xatom
 
 
@@ -40,7 +41,7 @@ class WindowProperties(unittest.TestCase):
         cls.x = cls.game.x
 
     def test_caption_is_Brellix(self):
-        self.assertEqual(harness.window_title(self.x, self.window), "Brellix")
+        self.assertEqual(xserver.window_title(self.x, self.window), "Brellix")
         self.assertEqual(self.window.get_wm_name(), "Brellix")
 
     def test_client_area_is_705_by_632(self):

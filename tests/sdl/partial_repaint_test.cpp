@@ -4,7 +4,6 @@
 // changes of play one after another.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -17,6 +16,8 @@
 #include "runtime/core/frame_damage.h"
 #include "runtime/sdl/scene_painter.h"
 #include "runtime/sdl/sdl_libraries.h"
+#include "tests/support/case_name.h"
+#include "tests/support/still_clock.h"
 
 namespace {
 
@@ -24,14 +25,10 @@ using runtime::ControlStore;
 using runtime::FrameDamage;
 using runtime::PixelRect;
 using runtime::sdl::SdlPtr;
+using testing_support::StillClock;
 
 constexpr int kWidth = 705;
 constexpr int kHeight = 632;
-
-class StillClock : public runtime::Clock {
-  public:
-    runtime::Micros now() const override { return 0; }
-};
 
 long areaOf(const std::vector<PixelRect>& areas) {
     long total = 0;
@@ -290,13 +287,8 @@ INSTANTIATE_TEST_SUITE_P(
     Play, PartialFrames,
     ::testing::Combine(::testing::ValuesIn(kPlay), ::testing::Values(1.0, 0.75, 1.25, 1.5, 2.0)),
     [](const ::testing::TestParamInfo<std::tuple<PlayCase, double>>& param) {
-        std::string name;
-        for (const char* c = std::get<0>(param.param).name; *c != '\0'; ++c) {
-            if (std::isalnum(static_cast<unsigned char>(*c)) != 0) {
-                name += *c;
-            }
-        }
-        return name + "_at" + std::to_string(static_cast<int>(std::get<1>(param.param) * 100));
+        return testing_support::caseName(std::get<0>(param.param).name) + "_at" +
+               std::to_string(static_cast<int>(std::get<1>(param.param) * 100));
     });
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/case_name.h"
+
 namespace {
 
 using runtime::sdl::KeyFilter;
@@ -173,6 +175,7 @@ const FilterCase kCases[] = {
      {"box down Return", "box up Return"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Sequences, KeyFilterTest, testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Sequences, KeyFilterTest, testing::ValuesIn(kCases),
+                         testing_support::NameByDescription{});
 
 }  // namespace

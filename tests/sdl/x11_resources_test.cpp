@@ -5,6 +5,8 @@
 #include <optional>
 #include <ostream>
 
+#include "tests/support/case_name.h"
+
 namespace {
 
 struct ResourcesCase {
@@ -45,8 +47,6 @@ INSTANTIATE_TEST_SUITE_P(
         ResourcesCase{"zero", "Xft.dpi:\t0\n", std::nullopt},
         ResourcesCase{"negative", "Xft.dpi:\t-96\n", std::nullopt},
         ResourcesCase{"a line without a colon", "Xft.dpi 192\n", std::nullopt}),
-    [](const ::testing::TestParamInfo<ResourcesCase>& param) {
-        return "case" + std::to_string(param.index);
-    });
+    testing_support::NameByDescription{});
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "assets/embedded.h"
 #include "runtime/core/frame_damage.h"
 #include "runtime/sdl/sdl_libraries.h"
+#include "tests/support/case_name.h"
+#include "tests/support/still_clock.h"
 
 namespace {
 
@@ -18,17 +20,13 @@ using runtime::Colour;
 using runtime::ControlKind;
 using runtime::ControlSpec;
 using runtime::sdl::SdlPtr;
+using testing_support::StillClock;
 
 constexpr Colour kBackground{0, 0, 64};
 constexpr Colour kWhite{255, 255, 255};
 constexpr Colour kRed{255, 0, 0};
 constexpr Colour kBlue{0, 0, 255};
 constexpr Colour kGreen{0, 255, 0};
-
-class StillClock : public runtime::Clock {
-  public:
-    runtime::Micros now() const override { return 0; }
-};
 
 ControlSpec shape(const char* name, float left, float top, float width, float height, Colour fill,
                   Colour border, bool visible = true) {
@@ -254,12 +252,13 @@ TEST_F(ScenePainterTest, ANewCaptionReplacesTheOldOne) {
 }
 
 struct BoxCase {
+    const char* what;
     float left, top, width, height;
     SDL_Rect pixels;
 };
 
 std::ostream& operator<<(std::ostream& out, const BoxCase& c) {
-    return out << c.left << "," << c.top << " " << c.width << "x" << c.height;
+    return out << c.what;
 }
 
 class PixelBox : public ::testing::TestWithParam<BoxCase> {};
@@ -280,11 +279,14 @@ TEST_P(PixelBox, RoundsEachEdgeToTheNearestPixel) {
 
 INSTANTIATE_TEST_SUITE_P(
     Twips, PixelBox,
-    ::testing::Values(BoxCase{4920, 8640, 750, 750, {328, 576, 50, 50}},
-                      BoxCase{5120, 8640, 750, 750, {341, 576, 50, 50}},  // 341.33
-                      BoxCase{5320, 8640, 750, 750, {355, 576, 50, 50}},  // 354.67
-                      BoxCase{5295, 8475, 60, 165, {353, 565, 4, 11}},
-                      BoxCase{7.4F, 7.6F, 22.4F, 22.6F, {0, 1, 2, 1}},  // edges 0..1.99, 0.51..2.01
-                      BoxCase{-120, -7.4F, 0, 0, {-8, 0, 0, 0}}));
+    ::testing::Values(
+        BoxCase{"the ship, on whole pixels", 4920, 8640, 750, 750, {328, 576, 50, 50}},
+        BoxCase{"a third of a pixel rounds down", 5120, 8640, 750, 750, {341, 576, 50, 50}},
+        BoxCase{"two thirds of a pixel round up", 5320, 8640, 750, 750, {355, 576, 50, 50}},
+        BoxCase{"a bullet", 5295, 8475, 60, 165, {353, 565, 4, 11}},
+        // Edges at 0.49 .. 1.99 across and 0.51 .. 2.01 down.
+        BoxCase{"each edge on its own", 7.4F, 7.6F, 22.4F, 22.6F, {0, 1, 2, 1}},
+        BoxCase{"left of the window, a hair above it", -120, -7.4F, 0, 0, {-8, 0, 0, 0}}),
+    testing_support::NameByDescription{});
 
 }  // namespace

@@ -5,10 +5,15 @@
 #include <optional>
 #include <ostream>
 
+#include "runtime/core/key_codes.h"
+#include "tests/support/case_name.h"
+
 namespace {
 
+namespace keys = runtime::keys;
 using runtime::sdl::shiftState;
 using runtime::sdl::virtualKeyCode;
+using testing_support::NameByDescription;
 
 struct KeyCase {
     const char* what;
@@ -31,13 +36,15 @@ TEST_P(VirtualKeyCode, IsTheCodeTheGameExpects) {
 constexpr std::uint16_t kNone = KMOD_NONE;
 constexpr std::uint16_t kNum = KMOD_NUM;
 
-INSTANTIATE_TEST_SUITE_P(
-    GameKeys, VirtualKeyCode,
-    ::testing::Values(KeyCase{"left", SDLK_LEFT, kNone, 37}, KeyCase{"up", SDLK_UP, kNone, 38},
-                      KeyCase{"right", SDLK_RIGHT, kNone, 39},
-                      KeyCase{"down", SDLK_DOWN, kNone, 40},
-                      KeyCase{"space", SDLK_SPACE, kNone, 32},
-                      KeyCase{"right with shift", SDLK_RIGHT, KMOD_LSHIFT, 39}));
+INSTANTIATE_TEST_SUITE_P(GameKeys, VirtualKeyCode,
+                         ::testing::Values(KeyCase{"left", SDLK_LEFT, kNone, keys::kLeft},
+                                           KeyCase{"up", SDLK_UP, kNone, keys::kUp},
+                                           KeyCase{"right", SDLK_RIGHT, kNone, keys::kRight},
+                                           KeyCase{"down", SDLK_DOWN, kNone, keys::kDown},
+                                           KeyCase{"space", SDLK_SPACE, kNone, keys::kSpace},
+                                           KeyCase{"right with shift", SDLK_RIGHT, KMOD_LSHIFT,
+                                                   keys::kRight}),
+                         NameByDescription{});
 
 INSTANTIATE_TEST_SUITE_P(
     LettersAndDigits, VirtualKeyCode,
@@ -46,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"shifted a is still A", SDLK_a, KMOD_LSHIFT, 65},
                       KeyCase{"caps-locked a is still A", SDLK_a, KMOD_CAPS, 65},
                       KeyCase{"0", SDLK_0, kNone, 48}, KeyCase{"9", SDLK_9, kNone, 57},
-                      KeyCase{"shift+5 is the 5 key", SDLK_5, KMOD_LSHIFT, 53}));
+                      KeyCase{"shift+5 is the 5 key", SDLK_5, KMOD_LSHIFT, 53}),
+    NameByDescription{});
 
 INSTANTIATE_TEST_SUITE_P(
     ControlKeys, VirtualKeyCode,
@@ -65,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"delete", SDLK_DELETE, kNone, 46}, KeyCase{"F1", SDLK_F1, kNone, 112},
         KeyCase{"F5", SDLK_F5, kNone, 116}, KeyCase{"F12", SDLK_F12, kNone, 123},
         KeyCase{"num lock", SDLK_NUMLOCKCLEAR, kNone, 144},
-        KeyCase{"scroll lock", SDLK_SCROLLLOCK, kNone, 145}));
+        KeyCase{"scroll lock", SDLK_SCROLLLOCK, kNone, 145}),
+    NameByDescription{});
 
 INSTANTIATE_TEST_SUITE_P(Punctuation, VirtualKeyCode,
                          ::testing::Values(KeyCase{"semicolon", SDLK_SEMICOLON, kNone, 186},
@@ -78,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(Punctuation, VirtualKeyCode,
                                            KeyCase{"left bracket", SDLK_LEFTBRACKET, kNone, 219},
                                            KeyCase{"backslash", SDLK_BACKSLASH, kNone, 220},
                                            KeyCase{"right bracket", SDLK_RIGHTBRACKET, kNone, 221},
-                                           KeyCase{"apostrophe", SDLK_QUOTE, kNone, 222}));
+                                           KeyCase{"apostrophe", SDLK_QUOTE, kNone, 222}),
+                         NameByDescription{});
 
 INSTANTIATE_TEST_SUITE_P(KeypadWithNumLock, VirtualKeyCode,
                          ::testing::Values(KeyCase{"keypad 0", SDLK_KP_0, kNum, 96},
@@ -89,23 +99,25 @@ INSTANTIATE_TEST_SUITE_P(KeypadWithNumLock, VirtualKeyCode,
                                            KeyCase{"keypad times", SDLK_KP_MULTIPLY, kNum, 106},
                                            KeyCase{"keypad plus", SDLK_KP_PLUS, kNum, 107},
                                            KeyCase{"keypad minus", SDLK_KP_MINUS, kNum, 109},
-                                           KeyCase{"keypad divide", SDLK_KP_DIVIDE, kNum, 111}));
+                                           KeyCase{"keypad divide", SDLK_KP_DIVIDE, kNum, 111}),
+                         NameByDescription{});
 
 // Without Num Lock the keypad is a second set of arrows and page keys.
 INSTANTIATE_TEST_SUITE_P(
     KeypadWithoutNumLock, VirtualKeyCode,
     ::testing::Values(KeyCase{"keypad 0 is insert", SDLK_KP_0, kNone, 45},
                       KeyCase{"keypad 1 is end", SDLK_KP_1, kNone, 35},
-                      KeyCase{"keypad 2 is down", SDLK_KP_2, kNone, 40},
+                      KeyCase{"keypad 2 is down", SDLK_KP_2, kNone, keys::kDown},
                       KeyCase{"keypad 3 is page down", SDLK_KP_3, kNone, 34},
-                      KeyCase{"keypad 4 is left", SDLK_KP_4, kNone, 37},
+                      KeyCase{"keypad 4 is left", SDLK_KP_4, kNone, keys::kLeft},
                       KeyCase{"keypad 5 is clear", SDLK_KP_5, kNone, 12},
-                      KeyCase{"keypad 6 is right", SDLK_KP_6, kNone, 39},
+                      KeyCase{"keypad 6 is right", SDLK_KP_6, kNone, keys::kRight},
                       KeyCase{"keypad 7 is home", SDLK_KP_7, kNone, 36},
-                      KeyCase{"keypad 8 is up", SDLK_KP_8, kNone, 38},
+                      KeyCase{"keypad 8 is up", SDLK_KP_8, kNone, keys::kUp},
                       KeyCase{"keypad 9 is page up", SDLK_KP_9, kNone, 33},
                       KeyCase{"keypad point is delete", SDLK_KP_PERIOD, kNone, 46},
-                      KeyCase{"keypad plus is still plus", SDLK_KP_PLUS, kNone, 107}));
+                      KeyCase{"keypad plus is still plus", SDLK_KP_PLUS, kNone, 107}),
+    NameByDescription{});
 
 // SDL's codes for these are the ASCII of their characters, which are the virtual
 // codes of quite different keys: none may come through as they are.
@@ -119,11 +131,12 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"caret", SDLK_CARET, kNone, {}}, KeyCase{"upper-case A as a code", 'A', kNone, {}},
         KeyCase{"menu", SDLK_MENU, kNone, {}}, KeyCase{"left GUI", SDLK_LGUI, kNone, {}},
         KeyCase{"F13", SDLK_F13, kNone, {}}, KeyCase{"volume up", SDLK_VOLUMEUP, kNone, {}},
-        KeyCase{"unknown", SDLK_UNKNOWN, kNone, {}}));
+        KeyCase{"unknown", SDLK_UNKNOWN, kNone, {}}),
+    NameByDescription{});
 
 TEST(KeyMap, ApostropheIsNotTheRightArrow) {
     // SDL's apostrophe is 39, the right arrow's virtual code.
-    ASSERT_EQ(SDLK_QUOTE, 39);
+    ASSERT_EQ(SDLK_QUOTE, keys::kRight);
     EXPECT_EQ(virtualKeyCode(SDLK_QUOTE, KMOD_NONE), 222);
 }
 
@@ -154,6 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ShiftCase{"all three", KMOD_LSHIFT | KMOD_LCTRL | KMOD_LALT, 7},
                       ShiftCase{"locks count for nothing", KMOD_NUM | KMOD_CAPS | KMOD_SCROLL, 0},
                       ShiftCase{"GUI counts for nothing", KMOD_LGUI, 0},
-                      ShiftCase{"shift under caps lock", KMOD_LSHIFT | KMOD_CAPS, 1}));
+                      ShiftCase{"shift under caps lock", KMOD_LSHIFT | KMOD_CAPS, 1}),
+    NameByDescription{});
 
 }  // namespace

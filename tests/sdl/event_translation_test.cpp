@@ -5,10 +5,15 @@
 #include <optional>
 #include <ostream>
 
+#include "runtime/core/key_codes.h"
+#include "tests/support/case_name.h"
+
 namespace {
 
+namespace keys = runtime::keys;
 using runtime::InputEvent;
 using runtime::sdl::translateEvent;
+using testing_support::NameByDescription;
 using Type = InputEvent::Type;
 
 SDL_Event key(Uint32 type, SDL_Keycode sym, Uint16 mod = KMOD_NONE, Uint8 repeat = 0) {
@@ -64,20 +69,22 @@ TEST_P(TranslateEvent, GivesTheFormsEvent) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, TranslateEvent,
     ::testing::Values(
-        EventCase{"right pressed", key(SDL_KEYDOWN, SDLK_RIGHT), input(Type::KeyDown, 39)},
-        EventCase{"right released", key(SDL_KEYUP, SDLK_RIGHT), input(Type::KeyUp, 39)},
+        EventCase{"right pressed", key(SDL_KEYDOWN, SDLK_RIGHT),
+                  input(Type::KeyDown, keys::kRight)},
+        EventCase{"right released", key(SDL_KEYUP, SDLK_RIGHT), input(Type::KeyUp, keys::kRight)},
         EventCase{"a repeat is a fresh press", key(SDL_KEYDOWN, SDLK_RIGHT, KMOD_NONE, 1),
-                  input(Type::KeyDown, 39)},
+                  input(Type::KeyDown, keys::kRight)},
         EventCase{"space with ctrl", key(SDL_KEYDOWN, SDLK_SPACE, KMOD_LCTRL),
-                  input(Type::KeyDown, 32, 2)},
+                  input(Type::KeyDown, keys::kSpace, keys::kControlBit)},
         EventCase{"shift+5 is the 5 key with shift", key(SDL_KEYDOWN, SDLK_5, KMOD_LSHIFT),
-                  input(Type::KeyDown, 53, 1)},
-        EventCase{"apostrophe", key(SDL_KEYDOWN, SDLK_QUOTE), input(Type::KeyDown, 222)},
+                  input(Type::KeyDown, keys::digit(5), keys::kShiftBit)},
+        EventCase{"apostrophe", key(SDL_KEYDOWN, SDLK_QUOTE), input(Type::KeyDown, keys::kQuote)},
         EventCase{"shift's own press holds shift", key(SDL_KEYDOWN, SDLK_LSHIFT, KMOD_LSHIFT),
-                  input(Type::KeyDown, 16, 1)},
+                  input(Type::KeyDown, keys::kShift, keys::kShiftBit)},
         EventCase{"a percent sign from a remapped key", key(SDL_KEYDOWN, SDLK_PERCENT),
                   std::nullopt},
-        EventCase{"a key without a code, released", key(SDL_KEYUP, SDLK_MENU), std::nullopt}));
+        EventCase{"a key without a code, released", key(SDL_KEYUP, SDLK_MENU), std::nullopt}),
+    NameByDescription{});
 
 INSTANTIATE_TEST_SUITE_P(
     Window, TranslateEvent,
@@ -93,13 +100,15 @@ INSTANTIATE_TEST_SUITE_P(
         EventCase{"moved", window(SDL_WINDOWEVENT_MOVED), std::nullopt},
         EventCase{"focus gained", window(SDL_WINDOWEVENT_FOCUS_GAINED), std::nullopt},
         EventCase{"hidden", window(SDL_WINDOWEVENT_HIDDEN), std::nullopt},
-        EventCase{"mouse entered", window(SDL_WINDOWEVENT_ENTER), std::nullopt}));
+        EventCase{"mouse entered", window(SDL_WINDOWEVENT_ENTER), std::nullopt}),
+    NameByDescription{});
 
 INSTANTIATE_TEST_SUITE_P(
     Unseen, TranslateEvent,
     ::testing::Values(EventCase{"mouse motion", plain(SDL_MOUSEMOTION), std::nullopt},
                       EventCase{"mouse button", plain(SDL_MOUSEBUTTONDOWN), std::nullopt},
                       EventCase{"text input", plain(SDL_TEXTINPUT), std::nullopt},
-                      EventCase{"keymap changed", plain(SDL_KEYMAPCHANGED), std::nullopt}));
+                      EventCase{"keymap changed", plain(SDL_KEYMAPCHANGED), std::nullopt}),
+    NameByDescription{});
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <ostream>
 #include <utility>
 
+#include "tests/support/case_name.h"
+
 namespace {
 
 using runtime::sdl::BoxContents;
@@ -62,7 +64,8 @@ TEST_P(BoxLayoutTest, EverythingFitsAndStandsApart) {
     EXPECT_GE(static_cast<float>(box.width - c.titleWidth), atScale(96));
 }
 
-INSTANTIATE_TEST_SUITE_P(Contents, BoxLayoutTest, testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Contents, BoxLayoutTest, testing::ValuesIn(kCases),
+                         testing_support::NameByDescription{});
 
 TEST(BoxLayout, ScalesWithTheScreensDensity) {
     BoxContents single{{59, 17}, {20, 17}, 50, 1};
