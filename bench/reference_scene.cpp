@@ -115,10 +115,10 @@ ReferenceWindow::ReferenceWindow(Renderer renderer, Uint32 rendererFlags)
     }
     scene_->background = {form.background.red, form.background.green, form.background.blue,
                           SDL_ALPHA_OPAQUE};
-    for (const runtime::PictureSpec& p : form.pictures) {
+    for (const runtime::PictureAsset& p : form.pictures) {
         scene_->pictures.push_back(loadPicture(renderer_, p.bytes));
     }
-    for (const runtime::ControlSpec& c : form.controls) {
+    for (const runtime::ControlDesign& c : form.controls) {
         const runtime::PixelRect place = pixels.rect(c.left, c.top, c.width, c.height);
         const SDL_Rect box{place.x, place.y, place.width, place.height};
         if (c.kind == runtime::ControlKind::Image && c.visible) {

@@ -4,8 +4,8 @@
 
 namespace layout {
 
+using runtime::ControlDesign;
 using runtime::ControlKind;
-using runtime::ControlSpec;
 
 namespace {
 
@@ -13,8 +13,8 @@ constexpr runtime::Colour kBlack{0, 0, 0};
 constexpr runtime::Colour kWhite{255, 255, 255};
 constexpr float kImageSize = 750;
 
-ControlSpec timer(const char* name, int index, std::int32_t interval, bool enabled) {
-    ControlSpec c;
+ControlDesign timer(const char* name, int index, std::int32_t interval, bool enabled) {
+    ControlDesign c;
     c.kind = ControlKind::Timer;
     c.name = name;
     c.index = index;
@@ -24,9 +24,9 @@ ControlSpec timer(const char* name, int index, std::int32_t interval, bool enabl
     return c;
 }
 
-ControlSpec image(const char* name, int index, float left, float top, bool visible,
-                  const char* picture) {
-    ControlSpec c;
+ControlDesign image(const char* name, int index, float left, float top, bool visible,
+                    const char* picture) {
+    ControlDesign c;
     c.kind = ControlKind::Image;
     c.name = name;
     c.index = index;
@@ -39,12 +39,12 @@ ControlSpec image(const char* name, int index, float left, float top, bool visib
     return c;
 }
 
-ControlSpec enemy(int index, float left, float top) {
+ControlDesign enemy(int index, float left, float top) {
     return image("shpthem", index, left, top, true, "grey ball");
 }
 
-ControlSpec bullet(int index, float left, float top) {
-    ControlSpec c;
+ControlDesign bullet(int index, float left, float top) {
+    ControlDesign c;
     c.kind = ControlKind::Shape;
     c.name = "shpbullet";
     c.index = index;
@@ -58,8 +58,8 @@ ControlSpec bullet(int index, float left, float top) {
     return c;
 }
 
-ControlSpec scoreLabel() {
-    ControlSpec c;
+ControlDesign scoreLabel() {
+    ControlDesign c;
     c.kind = ControlKind::Label;
     c.name = "lblScore";
     c.left = 120;

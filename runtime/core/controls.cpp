@@ -9,33 +9,33 @@ namespace runtime {
 
 ControlStore::ControlStore(const FormLayout& layout, const Clock& clock) : clock_(&clock) {
     const Micros start = clock.now();
-    for (const ControlSpec& spec : layout.controls) {
+    for (const ControlDesign& design : layout.controls) {
         Control c;
-        c.kind = spec.kind;
-        c.name = spec.name;
-        c.index = spec.index;
-        c.left = spec.left;
-        c.top = spec.top;
-        c.width = spec.width;
-        c.height = spec.height;
-        c.visible = spec.kind != ControlKind::Timer && spec.visible;
-        if (!spec.picture.empty()) {
+        c.kind = design.kind;
+        c.name = design.name;
+        c.index = design.index;
+        c.left = design.left;
+        c.top = design.top;
+        c.width = design.width;
+        c.height = design.height;
+        c.visible = design.kind != ControlKind::Timer && design.visible;
+        if (!design.picture.empty()) {
             const auto named =
                 std::find_if(layout.pictures.begin(), layout.pictures.end(),
-                             [&spec](const PictureSpec& p) { return p.name == spec.picture; });
+                             [&design](const PictureAsset& p) { return p.name == design.picture; });
             if (named == layout.pictures.end()) {
-                throw std::invalid_argument("layout names an unknown picture: " + spec.picture);
+                throw std::invalid_argument("layout names an unknown picture: " + design.picture);
             }
             c.picture.id = static_cast<int>(named - layout.pictures.begin());
         }
-        c.fill = spec.fill;
-        c.border = spec.border;
-        c.foreground = spec.foreground;
-        c.caption = spec.caption;
-        c.font = spec.font;
-        c.interval = spec.interval;
-        c.enabled = spec.enabled;
-        c.due = start + millis(spec.interval);
+        c.fill = design.fill;
+        c.border = design.border;
+        c.foreground = design.foreground;
+        c.caption = design.caption;
+        c.font = design.font;
+        c.interval = design.interval;
+        c.enabled = design.enabled;
+        c.due = start + millis(design.interval);
         if (c.kind == ControlKind::Timer) {
             timerSlots_.push_back(controls_.size());
         }

@@ -26,7 +26,7 @@ struct Control {
     Picture picture;
     Colour fill{}, border{}, foreground{};
     std::string caption;
-    FontSpec font;
+    FontChoice font;
     bool enabled = false;
     std::int32_t interval = 0;
     Micros due = 0;  // next tick, while enabled with a positive interval

@@ -15,7 +15,7 @@ struct Colour {
 
 enum class ControlKind { Timer, Image, Shape, Label };
 
-struct FontSpec {
+struct FontChoice {
     std::string face;
     int points = 0;
     int weight = 400;
@@ -33,7 +33,7 @@ struct LargerPicture {
 // A picture the form can show, named so that a layout can refer to it and carried
 // as the bytes of its encoded file, with larger drawings of it for dense screens
 // (ascending by scale).
-struct PictureSpec {
+struct PictureAsset {
     std::string name;
     std::span<const unsigned char> bytes;
     std::vector<LargerPicture> larger{};
@@ -41,16 +41,16 @@ struct PictureSpec {
 
 // One control as it stands when the program starts. Fields that do not apply to a
 // kind keep their defaults.
-struct ControlSpec {
+struct ControlDesign {
     ControlKind kind = ControlKind::Image;
     std::string name;
     int index = -1;  // element of a control array, or -1 for a lone control
     float left = 0, top = 0, width = 0, height = 0;
     bool visible = true;
-    std::string picture;                    // Image: name of a PictureSpec
+    std::string picture;                    // Image: name of a PictureAsset
     Colour fill{}, border{}, foreground{};  // Shape fill and border; Label text colour
     std::string caption;                    // Label
-    FontSpec font;                          // Label
+    FontChoice font;                        // Label
     bool enabled = false;                   // Timer
     std::int32_t interval = 0;              // Timer, milliseconds
 };
@@ -62,8 +62,8 @@ struct FormLayout {
     float clientWidth = 0, clientHeight = 0;  // twips
     Colour background{};
     std::span<const unsigned char> icon;  // .ico bytes
-    std::vector<PictureSpec> pictures;
-    std::vector<ControlSpec> controls;  // elements of an array are listed by index, together
+    std::vector<PictureAsset> pictures;
+    std::vector<ControlDesign> controls;  // elements of an array are listed by index, together
 };
 
 }  // namespace runtime

@@ -8,7 +8,7 @@
 
 namespace runtime {
 
-std::size_t drawingFor(const PictureSpec& picture, double scale) {
+std::size_t drawingFor(const PictureAsset& picture, double scale) {
     std::vector<int> madeAt{1};
     std::transform(picture.larger.begin(), picture.larger.end(), std::back_inserter(madeAt),
                    [](const LargerPicture& larger) { return larger.scale; });
@@ -17,7 +17,7 @@ std::size_t drawingFor(const PictureSpec& picture, double scale) {
         std::distance(madeAt.begin(), std::find(madeAt.begin(), madeAt.end(), wanted)));
 }
 
-std::span<const unsigned char> drawingBytes(const PictureSpec& picture, double scale) {
+std::span<const unsigned char> drawingBytes(const PictureAsset& picture, double scale) {
     const std::size_t drawing = drawingFor(picture, scale);
     return drawing == 0 ? picture.bytes : picture.larger[drawing - 1].bytes;
 }

@@ -25,7 +25,7 @@ constexpr SDL_Color kFocusRing{0, 120, 215, SDL_ALPHA_OPAQUE};
 }
 
 SdlPtr<TTF_Font> openBoxFont(const std::string& face, float scale) {
-    FontSpec wanted;
+    FontChoice wanted;
     wanted.face = face;
     wanted.points = kPoints;
     const FontFile file = matchFont(wanted);

@@ -27,7 +27,7 @@ const FcChar8* fcString(const std::string& s) {
 
 }  // namespace
 
-FontFile matchFont(const FontSpec& spec) {
+FontFile matchFont(const FontChoice& choice) {
     // A configuration of our own rather than fontconfig's shared one, so that nothing
     // of it outlives the look-up.
     const FcPtr<FcConfig> config(FcInitLoadConfigAndFonts());
@@ -35,9 +35,9 @@ FontFile matchFont(const FontSpec& spec) {
     if (!config || !pattern) {
         throw std::runtime_error("fontconfig could not be set up");
     }
-    FcPatternAddString(pattern.get(), FC_FAMILY, fcString(spec.face));
-    FcPatternAddInteger(pattern.get(), FC_WEIGHT, FcWeightFromOpenType(spec.weight));
-    FcPatternAddInteger(pattern.get(), FC_SLANT, spec.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddString(pattern.get(), FC_FAMILY, fcString(choice.face));
+    FcPatternAddInteger(pattern.get(), FC_WEIGHT, FcWeightFromOpenType(choice.weight));
+    FcPatternAddInteger(pattern.get(), FC_SLANT, choice.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
     FcConfigSubstitute(config.get(), pattern.get(), FcMatchPattern);
     FcDefaultSubstitute(pattern.get());
@@ -46,7 +46,7 @@ FontFile matchFont(const FontSpec& spec) {
     const FcPtr<FcPattern> match(FcFontMatch(config.get(), pattern.get(), &result));
     FcChar8* file = nullptr;
     if (!match || FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch) {
-        throw std::runtime_error("no font is installed to draw \"" + spec.face + "\" with");
+        throw std::runtime_error("no font is installed to draw \"" + choice.face + "\" with");
     }
     FontFile found;
     found.path = reinterpret_cast<const char*>(file);
@@ -55,8 +55,8 @@ FontFile matchFont(const FontSpec& spec) {
     int slant = FC_SLANT_ROMAN;
     FcPatternGetInteger(match.get(), FC_WEIGHT, 0, &weight);
     FcPatternGetInteger(match.get(), FC_SLANT, 0, &slant);
-    found.embolden = spec.weight >= kBoldWeight && weight < FC_WEIGHT_DEMIBOLD;
-    found.slant = spec.italic && slant == FC_SLANT_ROMAN;
+    found.embolden = choice.weight >= kBoldWeight && weight < FC_WEIGHT_DEMIBOLD;
+    found.slant = choice.italic && slant == FC_SLANT_ROMAN;
     return found;
 }
 

@@ -17,6 +17,6 @@ struct FontFile {
 // The installed font that fontconfig picks for a face name, weight and slant: the
 // face itself where it is installed, otherwise fontconfig's stand-in for it. Throws
 // std::runtime_error when no font is installed at all.
-FontFile matchFont(const FontSpec& spec);
+FontFile matchFont(const FontChoice& choice);
 
 }  // namespace runtime::sdl

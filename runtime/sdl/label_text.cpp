@@ -11,15 +11,15 @@ namespace runtime::sdl {
 
 namespace {
 
-bool sameFont(const FontSpec& a, const FontSpec& b) {
+bool sameFont(const FontChoice& a, const FontChoice& b) {
     return std::tie(a.face, a.points, a.weight, a.italic, a.underline, a.strikeout) ==
            std::tie(b.face, b.points, b.weight, b.italic, b.underline, b.strikeout);
 }
 
-SdlPtr<TTF_Font> openFont(const FontSpec& spec, unsigned dpi) {
-    const FontFile file = matchFont(spec);
+SdlPtr<TTF_Font> openFont(const FontChoice& choice, unsigned dpi) {
+    const FontFile file = matchFont(choice);
     SdlPtr<TTF_Font> font(
-        TTF_OpenFontIndexDPI(file.path.c_str(), spec.points, file.index, dpi, dpi));
+        TTF_OpenFontIndexDPI(file.path.c_str(), choice.points, file.index, dpi, dpi));
     if (!font) {
         throw std::runtime_error("the font " + file.path + " cannot be opened: " + TTF_GetError());
     }
@@ -30,10 +30,10 @@ SdlPtr<TTF_Font> openFont(const FontSpec& spec, unsigned dpi) {
     if (file.slant) {
         style |= TTF_STYLE_ITALIC;
     }
-    if (spec.underline) {
+    if (choice.underline) {
         style |= TTF_STYLE_UNDERLINE;
     }
-    if (spec.strikeout) {
+    if (choice.strikeout) {
         style |= TTF_STYLE_STRIKETHROUGH;
     }
     TTF_SetFontStyle(font.get(), style);
@@ -46,20 +46,20 @@ LabelText::LabelText(SDL_Renderer* renderer, const FormLayout& layout, double dp
     : renderer_(renderer),
       dpi_(static_cast<unsigned>(std::lround(std::max(dpi, 1.0)))),
       captions_(layout.controls.size()) {
-    for (const ControlSpec& c : layout.controls) {
+    for (const ControlDesign& c : layout.controls) {
         if (c.kind == ControlKind::Label) {
             fontFor(c.font);
         }
     }
 }
 
-TTF_Font* LabelText::fontFor(const FontSpec& spec) {
+TTF_Font* LabelText::fontFor(const FontChoice& choice) {
     const auto open = std::find_if(fonts_.begin(), fonts_.end(),
-                                   [&](const OpenFont& f) { return sameFont(f.spec, spec); });
+                                   [&](const OpenFont& f) { return sameFont(f.choice, choice); });
     if (open != fonts_.end()) {
         return open->font.get();
     }
-    fonts_.push_back({spec, openFont(spec, dpi_)});
+    fonts_.push_back({choice, openFont(choice, dpi_)});
     return fonts_.back().font.get();
 }
 

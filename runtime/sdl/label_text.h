@@ -26,7 +26,7 @@ class LabelText {
 
   private:
     struct OpenFont {
-        FontSpec spec;
+        FontChoice choice;
         SdlPtr<TTF_Font> font;
     };
     struct RenderedCaption {
@@ -38,7 +38,7 @@ class LabelText {
         int height = 0;
     };
 
-    TTF_Font* fontFor(const FontSpec& spec);
+    TTF_Font* fontFor(const FontChoice& choice);
     RenderedCaption render(const Control& label, int wrapWidth);
 
     SDL_Renderer* renderer_;

@@ -34,11 +34,12 @@ SdlPtr<SDL_Surface> resized(SDL_Surface* drawing, int width, int height) {
 
 }  // namespace
 
-ScaledPictures::ScaledPictures(SDL_Renderer* renderer, const std::vector<PictureSpec>& pictures,
+ScaledPictures::ScaledPictures(SDL_Renderer* renderer, const std::vector<PictureAsset>& pictures,
                                double scale)
     : renderer_(renderer) {
-    std::transform(pictures.begin(), pictures.end(), std::back_inserter(drawings_),
-                   [scale](const PictureSpec& p) { return decodedAsArgb(drawingBytes(p, scale)); });
+    std::transform(
+        pictures.begin(), pictures.end(), std::back_inserter(drawings_),
+        [scale](const PictureAsset& p) { return decodedAsArgb(drawingBytes(p, scale)); });
 }
 
 SDL_Texture* ScaledPictures::texture(int id, int width, int height) {

@@ -17,7 +17,7 @@ namespace runtime::sdl {
 class ScaledPictures {
   public:
     // Throws std::runtime_error when a picture cannot be decoded.
-    ScaledPictures(SDL_Renderer* renderer, const std::vector<PictureSpec>& pictures, double scale);
+    ScaledPictures(SDL_Renderer* renderer, const std::vector<PictureAsset>& pictures, double scale);
 
     // The picture `id` at `width` × `height` pixels; null for an id the form lacks.
     SDL_Texture* texture(int id, int width, int height);

@@ -182,7 +182,7 @@ std::optional<Uint32> windowOf(const SDL_Event& event) {
 std::string labelFace(const FormLayout& layout) {
     const auto label =
         std::find_if(layout.controls.begin(), layout.controls.end(),
-                     [](const ControlSpec& c) { return c.kind == ControlKind::Label; });
+                     [](const ControlDesign& c) { return c.kind == ControlKind::Label; });
     return label == layout.controls.end() ? std::string() : label->font.face;
 }
 

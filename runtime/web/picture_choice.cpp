@@ -7,11 +7,11 @@
 
 namespace runtime::web {
 
-std::vector<std::int32_t> chosenDrawings(const std::vector<PictureSpec>& pictures, double scale) {
+std::vector<std::int32_t> chosenDrawings(const std::vector<PictureAsset>& pictures, double scale) {
     std::vector<std::int32_t> chosen;
     chosen.reserve(pictures.size());
     std::transform(pictures.begin(), pictures.end(), std::back_inserter(chosen),
-                   [scale](const PictureSpec& picture) {
+                   [scale](const PictureAsset& picture) {
                        return static_cast<std::int32_t>(drawingFor(picture, scale));
                    });
     return chosen;

@@ -10,6 +10,6 @@ namespace runtime::web {
 // twips to the canvas's own pixels: 0 for the picture's own, n for its n-th larger
 // drawing; by picture id. The core's rule decides, so that the page draws what the
 // window does at the same scale.
-std::vector<std::int32_t> chosenDrawings(const std::vector<PictureSpec>& pictures, double scale);
+std::vector<std::int32_t> chosenDrawings(const std::vector<PictureAsset>& pictures, double scale);
 
 }  // namespace runtime::web

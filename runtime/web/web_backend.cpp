@@ -59,7 +59,7 @@ WebBackend::WebBackend(const FormLayout& layout)
     std::vector<const unsigned char*> bytes;
     std::vector<int> sizes;
     std::vector<int> drawings;  // of each picture, its own and then the larger ones
-    for (const PictureSpec& p : pictures_) {
+    for (const PictureAsset& p : pictures_) {
         bytes.push_back(p.bytes.data());
         sizes.push_back(static_cast<int>(p.bytes.size()));
         for (const LargerPicture& larger : p.larger) {

@@ -34,7 +34,7 @@ class WebBackend : public Backend {
     // The page's key and resize events waiting to be taken, in order.
     void takePageEvents(std::vector<InputEvent>& events);
 
-    std::vector<PictureSpec> pictures_;
+    std::vector<PictureAsset> pictures_;
     float clientWidth_;
     float clientHeight_;
     Colour background_;

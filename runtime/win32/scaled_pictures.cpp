@@ -22,10 +22,10 @@ DecodedPicture resized(const DecodedPicture& drawing, int width, int height) {
 
 }  // namespace
 
-ScaledPictures::ScaledPictures(const std::vector<PictureSpec>& pictures,
+ScaledPictures::ScaledPictures(const std::vector<PictureAsset>& pictures,
                                const PictureDecoder& decoder) {
     drawings_.reserve(pictures.size());
-    for (const PictureSpec& picture : pictures) {
+    for (const PictureAsset& picture : pictures) {
         Drawings& d = drawings_.emplace_back();
         d.asset = picture;
         d.pictures.push_back(decoder.decode(picture.bytes));

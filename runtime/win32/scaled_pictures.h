@@ -17,7 +17,7 @@ class ScaledPictures {
   public:
     // Decodes every drawing of every picture; throws std::runtime_error when one
     // cannot be decoded.
-    ScaledPictures(const std::vector<PictureSpec>& pictures, const PictureDecoder& decoder);
+    ScaledPictures(const std::vector<PictureAsset>& pictures, const PictureDecoder& decoder);
 
     // Chooses the drawings for a scale, and drops the sizes made for the last one.
     void setScale(double scale);
@@ -28,7 +28,7 @@ class ScaledPictures {
 
   private:
     struct Drawings {
-        PictureSpec asset;
+        PictureAsset asset;
         std::vector<DecodedPicture> pictures;  // the asset's own drawing, then its larger ones
         std::size_t chosen = 0;                // the one drawn from at the present scale
     };

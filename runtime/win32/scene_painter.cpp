@@ -25,12 +25,12 @@ void fill(HDC target, const RECT& area, Colour colour) {
     FillRect(target, &area, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
 }
 
-bool sameFace(const FontSpec& a, const FontSpec& b) {
+bool sameFace(const FontChoice& a, const FontChoice& b) {
     return a.face == b.face && a.points == b.points && a.weight == b.weight &&
            a.italic == b.italic && a.underline == b.underline && a.strikeout == b.strikeout;
 }
 
-FontHandle makeFont(const FontSpec& wanted, const TwipMapping& mapping) {
+FontHandle makeFont(const FontChoice& wanted, const TwipMapping& mapping) {
     // A negative height asks for the character's own height, as a point size means.
     const double pixels = mapping.fontPixels(wanted.points);
     const std::wstring face = widen(wanted.face);
@@ -76,7 +76,7 @@ void BackBuffer::copyTo(HDC target, const RECT& area) const {
 
 ScenePainter::ScenePainter(const FormLayout& layout, const PictureDecoder& decoder)
     : background_(layout.background), pictures_(layout.pictures, decoder) {
-    for (const ControlSpec& control : layout.controls) {
+    for (const ControlDesign& control : layout.controls) {
         if (control.kind == ControlKind::Label && fontFor(control.font) == nullptr) {
             fonts_.push_back({control.font, makeFont(control.font, mapping_)});
         }
@@ -96,7 +96,7 @@ void ScenePainter::setScale(const TwipMapping& mapping) {
     mapping_ = mapping;
 }
 
-HFONT ScenePainter::fontFor(const FontSpec& font) const {
+HFONT ScenePainter::fontFor(const FontChoice& font) const {
     const auto found = std::find_if(fonts_.begin(), fonts_.end(),
                                     [&](const ScaledFont& f) { return sameFace(f.face, font); });
     return found == fonts_.end() ? nullptr : found->font.get();

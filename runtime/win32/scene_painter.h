@@ -55,13 +55,13 @@ class ScenePainter {
 
   private:
     void paintControl(const Control& control, const PixelRect& box, HDC target);
-    HFONT fontFor(const FontSpec& font) const;
+    HFONT fontFor(const FontChoice& font) const;
 
     Colour background_;
     ScaledPictures pictures_;
     TwipMapping mapping_;
     struct ScaledFont {
-        FontSpec face;
+        FontChoice face;
         FontHandle font;
     };
     std::vector<ScaledFont> fonts_;  // one for each font the form's labels use

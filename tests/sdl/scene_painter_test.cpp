@@ -17,8 +17,8 @@
 namespace {
 
 using runtime::Colour;
+using runtime::ControlDesign;
 using runtime::ControlKind;
-using runtime::ControlSpec;
 using runtime::sdl::SdlPtr;
 using testing_support::StillClock;
 
@@ -28,9 +28,9 @@ constexpr Colour kRed{255, 0, 0};
 constexpr Colour kBlue{0, 0, 255};
 constexpr Colour kGreen{0, 255, 0};
 
-ControlSpec shape(const char* name, float left, float top, float width, float height, Colour fill,
-                  Colour border, bool visible = true) {
-    ControlSpec c;
+ControlDesign shape(const char* name, float left, float top, float width, float height, Colour fill,
+                    Colour border, bool visible = true) {
+    ControlDesign c;
     c.kind = ControlKind::Shape;
     c.name = name;
     c.left = left;
@@ -43,8 +43,8 @@ ControlSpec shape(const char* name, float left, float top, float width, float he
     return c;
 }
 
-ControlSpec image(const char* name, float left, float top) {
-    ControlSpec c;
+ControlDesign image(const char* name, float left, float top) {
+    ControlDesign c;
     c.kind = ControlKind::Image;
     c.name = name;
     c.left = left;
@@ -55,9 +55,9 @@ ControlSpec image(const char* name, float left, float top) {
     return c;
 }
 
-ControlSpec label(const char* name, float left, float top, float width, float height,
-                  const char* caption) {
-    ControlSpec c;
+ControlDesign label(const char* name, float left, float top, float width, float height,
+                    const char* caption) {
+    ControlDesign c;
     c.kind = ControlKind::Label;
     c.name = name;
     c.left = left;
@@ -70,8 +70,8 @@ ControlSpec label(const char* name, float left, float top, float width, float he
     return c;
 }
 
-ControlSpec timer() {
-    ControlSpec c;
+ControlDesign timer() {
+    ControlDesign c;
     c.kind = ControlKind::Timer;
     c.name = "tmr";
     c.left = 0;

@@ -196,14 +196,14 @@ TEST(PictureScale, TakesTheNearestNotSmallerElseTheLargest) {
 TEST(PictureScale, APictureDrawnAtOneAndThreeGivesTheBytesOfTheDrawingChosen) {
     constexpr std::array<unsigned char, 1> one{1};
     constexpr std::array<unsigned char, 1> three{3};
-    const runtime::PictureSpec picture{"ball", one, {runtime::LargerPicture{3, three}}};
+    const runtime::PictureAsset picture{"ball", one, {runtime::LargerPicture{3, three}}};
     EXPECT_EQ(runtime::drawingFor(picture, 1), 0U);
     EXPECT_EQ(runtime::drawingFor(picture, 1.25), 1U);
     EXPECT_EQ(runtime::drawingFor(picture, 4), 1U);
     EXPECT_EQ(runtime::drawingBytes(picture, 0.75)[0], 1);
     EXPECT_EQ(runtime::drawingBytes(picture, 2)[0], 3);
     // A picture with no larger drawing is drawn from its own at every scale.
-    const runtime::PictureSpec plain{"plain", one, {}};
+    const runtime::PictureAsset plain{"plain", one, {}};
     EXPECT_EQ(runtime::drawingFor(plain, 3), 0U);
 }
 

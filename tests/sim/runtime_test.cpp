@@ -13,13 +13,13 @@
 
 namespace {
 
+using runtime::ControlDesign;
 using runtime::ControlKind;
-using runtime::ControlSpec;
 using runtime::Int16;
 using runtime::Int32;
 
-ControlSpec timerSpec(const char* name, int index, std::int32_t interval, bool enabled) {
-    ControlSpec c;
+ControlDesign timerDesign(const char* name, int index, std::int32_t interval, bool enabled) {
+    ControlDesign c;
     c.kind = ControlKind::Timer;
     c.name = name;
     c.index = index;
@@ -28,8 +28,8 @@ ControlSpec timerSpec(const char* name, int index, std::int32_t interval, bool e
     return c;
 }
 
-ControlSpec boxSpec(int index, bool visible) {
-    ControlSpec c;
+ControlDesign boxDesign(int index, bool visible) {
+    ControlDesign c;
     c.kind = ControlKind::Shape;
     c.name = "shpbox";
     c.index = index;
@@ -42,12 +42,12 @@ ControlSpec boxSpec(int index, bool visible) {
 runtime::FormLayout smallForm() {
     runtime::FormLayout form;
     form.name = "probe";
-    form.controls = {timerSpec("tmrA", -1, 100, false),
-                     timerSpec("tmrB", -1, 30, false),
-                     timerSpec("tmrArr", 0, 50, false),
-                     timerSpec("tmrArr", 1, 50, false),
-                     boxSpec(0, true),
-                     boxSpec(1, false)};
+    form.controls = {timerDesign("tmrA", -1, 100, false),
+                     timerDesign("tmrB", -1, 30, false),
+                     timerDesign("tmrArr", 0, 50, false),
+                     timerDesign("tmrArr", 1, 50, false),
+                     boxDesign(0, true),
+                     boxDesign(1, false)};
     return form;
 }
 

@@ -46,7 +46,7 @@ TEST_F(GameTest, LayoutHasTheFiftySixControlsInsideTheWindow) {
     EXPECT_LT(enemy(31).Left() + enemy(31).Width(), layout.clientWidth);
     EXPECT_EQ(layout.clientHeight - (ship().Top() + ship().Height()), 90);
     // Every value of the layout falls on whole pixels.
-    for (const runtime::ControlSpec& c : layout.controls) {
+    for (const runtime::ControlDesign& c : layout.controls) {
         for (float v : {c.left, c.top, c.width, c.height}) {
             EXPECT_EQ(static_cast<int>(v) % 15, 0) << c.name << " " << c.index;
         }

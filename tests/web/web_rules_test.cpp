@@ -150,7 +150,7 @@ TEST(PictureChoice, TakesTheDrawingMadeForTheScaleElseTheNearestLarger) {
 }
 
 TEST(PictureChoice, IndexesOnlyTheDrawingsEachPictureHas) {
-    const std::vector<runtime::PictureSpec> pictures{{"only", {}}, {"two", {}, {{3, {}}}}};
+    const std::vector<runtime::PictureAsset> pictures{{"only", {}}, {"two", {}, {{3, {}}}}};
     EXPECT_EQ(runtime::web::chosenDrawings(pictures, 2), (std::vector<std::int32_t>{0, 1}));
     EXPECT_EQ(runtime::web::chosenDrawings(pictures, 0.5), (std::vector<std::int32_t>{0, 0}));
 }
