@@ -20,7 +20,7 @@ int WINAPI WinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, LPSTR /*comma
     } catch (const std::exception& e) {
         // A window that could not be set up, or a failure of the window's own: one box,
         // not a crash.
-        runtime::showStartFailure(std::string("zarnok: ") + e.what());
+        runtime::showStartFailure(form, form.applicationTitle + ": " + e.what());
         return 1;
     }
 }

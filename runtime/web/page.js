@@ -6,6 +6,7 @@ Module.brellixPage = (function () {
     const canvas = document.getElementById("field");
     const context = canvas.getContext("2d", { alpha: false });
     const dialog = document.getElementById("box");
+    const boxTitle = document.getElementById("box-title");
     const boxText = document.getElementById("box-text");
     const ending = document.getElementById("ending");
 
@@ -245,7 +246,8 @@ Module.brellixPage = (function () {
             pending = { op: op, texts: texts, fields: fields };
         },
 
-        box: function (text) {
+        box: function (title, text) {
+            boxTitle.textContent = title;
             boxText.textContent = text;
             return new Promise((resolve) => {
                 // Escape closes a dialog by itself; that counts as OK, as the button does.

@@ -26,8 +26,8 @@ EM_JS(void, page_size_canvas, (int width, int height, double cssWidth, double cs
 EM_JS(void, page_show, (), { Module.brellixPage.show(); });
 EM_JS(void, page_paint, (const std::int32_t* ops, int count, int fields),
       { Module.brellixPage.paint(ops, count, fields); });
-EM_ASYNC_JS(void, page_box, (const char* text),
-            { await Module.brellixPage.box(UTF8ToString(text)); });
+EM_ASYNC_JS(void, page_box, (const char* title, const char* text),
+            { await Module.brellixPage.box(UTF8ToString(title), UTF8ToString(text)); });
 EM_JS(void, page_report, (const char* line), { console.error(UTF8ToString(line)); });
 EM_JS(void, page_tick, (double due, double now, int interval),
       { Module.brellixPage.tick(due, now, interval); });
@@ -53,7 +53,8 @@ WebBackend::WebBackend(const FormLayout& layout)
     : pictures_(layout.pictures),
       clientWidth_(layout.clientWidth),
       clientHeight_(layout.clientHeight),
-      background_(layout.background) {
+      background_(layout.background),
+      boxTitle_(layout.applicationTitle) {
     // Every drawing is decoded now, as the pixel ratio may change at any time; they
     // are in the program's download whether drawn or not.
     std::vector<const unsigned char*> bytes;
@@ -146,13 +147,13 @@ void WebBackend::present(const ControlStore& scene, const SceneChanges& /*change
 // dismissed, so no key or timer event reaches the form meanwhile; the core takes the
 // ticks that fell due then once each when it has gone.
 void WebBackend::messageBox(const std::string& text) {
-    page_box(text.c_str());
+    page_box(boxTitle_.c_str(), text.c_str());
 }
 
 void WebBackend::reportError(const RunError& error) {
     const std::string line = error.reportLine();
     page_report(line.c_str());
-    page_box(line.c_str());
+    page_box(boxTitle_.c_str(), line.c_str());
 }
 
 void WebBackend::tickDispatched(const Control& timer, Micros due) {

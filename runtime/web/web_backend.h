@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "runtime/core/backend.h"
@@ -38,6 +39,7 @@ class WebBackend : public Backend {
     float clientWidth_;
     float clientHeight_;
     Colour background_;
+    std::string boxTitle_;
     web::CanvasGeometry geometry_;
     std::vector<std::int32_t> ops_;
 };

@@ -18,7 +18,6 @@ namespace {
 
 constexpr Micros kMicrosPerSecond = 1'000'000;
 constexpr int kAssumedRefreshRate = 60;
-constexpr const wchar_t* kBoxTitle = L"zarnok";
 
 Micros displayRefreshPeriod(HWND window) {
     HDC dc = GetDC(window);
@@ -31,11 +30,12 @@ Micros displayRefreshPeriod(HWND window) {
     return kMicrosPerSecond / rate;
 }
 
-void showBox(HWND owner, const std::string& text) {
+void showBox(HWND owner, const std::string& title, const std::string& text) {
     // One OK button and no icon; Enter and Escape dismiss it too. Its loop repaints the
     // game's window from the back buffer while the form's loop stands still.
-    const std::wstring wide = win32::widen(text);
-    MessageBoxW(owner, wide.c_str(), kBoxTitle, MB_OK);
+    const std::wstring wideTitle = win32::widen(title);
+    const std::wstring wideText = win32::widen(text);
+    MessageBoxW(owner, wideText.c_str(), wideTitle.c_str(), MB_OK);
 }
 
 }  // namespace
@@ -45,7 +45,8 @@ struct Win32Backend::Impl {
         : window(layout, inbox),
           painter(layout, decoder),
           damage(window.clientSize(), window.mapping()),
-          refreshPeriod(displayRefreshPeriod(window.handle())) {
+          refreshPeriod(displayRefreshPeriod(window.handle())),
+          boxTitle(layout.applicationTitle) {
         rescale();
     }
 
@@ -94,6 +95,7 @@ struct Win32Backend::Impl {
     FrameDamage damage;
     win32::TickWait waiter;
     Micros refreshPeriod;
+    std::string boxTitle;
 };
 
 Win32Backend::Win32Backend(const FormLayout& layout) : impl_(std::make_unique<Impl>(layout)) {}
@@ -149,16 +151,16 @@ void Win32Backend::present(const ControlStore& scene, const SceneChanges& change
 // reaches the form while a box is open. The core takes the ticks that fell due then
 // once each when the box has gone, and a close asked for meanwhile after them.
 void Win32Backend::messageBox(const std::string& text) {
-    showBox(impl_->window.handle(), text);
+    showBox(impl_->window.handle(), impl_->boxTitle, text);
 }
 
 void Win32Backend::reportError(const RunError& error) {
     // The windowed program has no console: the box is the whole report.
-    showBox(impl_->window.handle(), error.reportLine());
+    showBox(impl_->window.handle(), impl_->boxTitle, error.reportLine());
 }
 
-void showStartFailure(const std::string& text) {
-    showBox(nullptr, text);
+void showStartFailure(const FormLayout& layout, const std::string& text) {
+    showBox(nullptr, layout.applicationTitle, text);
 }
 
 }  // namespace runtime

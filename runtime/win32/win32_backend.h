@@ -31,6 +31,6 @@ class Win32Backend : public Backend {
 };
 
 // A message box for when the game cannot start, with no window of its own to belong to.
-void showStartFailure(const std::string& text);
+void showStartFailure(const FormLayout& layout, const std::string& text);
 
 }  // namespace runtime
