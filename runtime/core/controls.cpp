@@ -121,15 +121,16 @@ void ControlRef::SetTop(double v) {
 
 void ControlRef::SetVisible(std::int16_t v) {
     Control& c = store_->at(slot_);
-    const bool wasVisible = c.visible;
-    const bool wasDrawn = isDrawn(c);
-    c.visible = v != False;
-    if (isDrawn(c) != wasDrawn) {
-        // The record keeps what the last frame showed: the control as it was.
-        c.visible = wasVisible;
-        store_->recordChange(slot_);
-        c.visible = !wasVisible;
+    const bool visible = v != False;
+    if (c.visible == visible) {
+        return;
     }
+    // Recorded before the write, so that the record keeps what the last frame showed.
+    // A timer is never drawn, whatever its Visible says.
+    if (c.kind != ControlKind::Timer) {
+        store_->recordChange(slot_);
+    }
+    c.visible = visible;
 }
 
 void ControlRef::SetPicture(Picture p) {

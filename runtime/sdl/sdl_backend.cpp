@@ -229,9 +229,6 @@ struct SdlBackend::Impl {
         return openRenderer(window.get());
     }
 
-    // The scale the window is drawn at now, which the message box is to follow too.
-    const TwipMapping& scaleMapping() const { return scale.mapping(); }
-
     // Follows the window to the screen it stands on now: at another scale (another
     // density, a frame that no longer fits) it is resized and drawn whole again, with
     // the pictures and fonts of that scale. True when it was.
@@ -318,7 +315,7 @@ struct SdlBackend::Impl {
         try {
             // The box is drawn at the scale of the game's window.
             box.emplace(window.get(), boxTitle, text, boxFace,
-                        static_cast<float>(scaleMapping().scale()));
+                        static_cast<float>(scale.mapping().scale()));
         } catch (const std::runtime_error& e) {
             boxesFail = true;
             throw RunError(kBoxUnavailableError,
