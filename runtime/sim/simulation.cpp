@@ -32,6 +32,10 @@ void Simulation::keyUp(std::int16_t keyCode, std::int16_t shift) {
     deliver({InputEvent::Type::KeyUp, keyCode, shift});
 }
 
+void Simulation::input(InputEvent event) {
+    deliver(event);
+}
+
 void Simulation::close() {
     deliver({InputEvent::Type::Close, 0, 0});
 }
@@ -52,10 +56,13 @@ void Simulation::advance(double ms) {
     advanceTo(nowMs() + ms);
 }
 
-void Simulation::stall(double ms) {
+void Simulation::stall(double ms, const std::vector<InputEvent>& input) {
     const Micros target = backend_.now() + toMicros(ms);
     backend_.jumpTo(target);
     backend_.setHorizon(target);
+    for (const InputEvent& event : input) {
+        backend_.queue(event);
+    }
     if (!ended()) {
         runtime_.step();
     }

@@ -16,8 +16,10 @@ Module.brellixPage = (function () {
     let realBase = performance.now();
     let gameBase = 0;
     const now = () => gameBase + (performance.now() - realBase) * rate;
+    // A DOM event's timeStamp on that clock; never later than now.
+    const clockOf = (timeStamp) => Math.min(now(), gameBase + (timeStamp - realBase) * rate);
 
-    const events = [];  // [type, code, key, modifiers]
+    const events = [];  // [type, stamp, modifiers, keyCode, code, key]
     let wake = null;
     let wakeTimer = 0;
     let over = false;
@@ -60,8 +62,8 @@ Module.brellixPage = (function () {
         globalThis.brellixTestClock.now = now;
     }
 
-    const KEY_DOWN = 1, KEY_UP = 2, RESIZED = 3;
-    const SHIFT = 1 << 8, CONTROL = 1 << 9, ALT = 1 << 10;
+    const KEY_DOWN = 1, KEY_UP = 2, RESIZED = 3, FOCUS_GAINED = 4, FOCUS_LOST = 5;
+    const SHIFT = 1 << 8, CONTROL = 1 << 9, ALT = 1 << 10, MADE_UP = 1 << 11;
     // Keys whose default action would scroll the page under the field.
     const scrolling = new Set(["ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown", "Space",
                                "PageUp", "PageDown", "Home", "End"]);
@@ -74,21 +76,33 @@ Module.brellixPage = (function () {
         wakeUp();
     }
 
-    function onKey(type, e) {
+    // A key for the form: pressed (down true) or released, at `stamp` on the page's
+    // clock, with its modifiers, and either its own key code (a button of the page's)
+    // or, with 0, the keyboard's code and key that the program maps. `madeUp` marks a
+    // release the page makes itself rather than the player.
+    function postKey(down, keyCode, code, key, modifiers, madeUp, stamp) {
+        post([down ? KEY_DOWN : KEY_UP, stamp, modifiers | (madeUp ? MADE_UP : 0), keyCode,
+              code, key]);
+    }
+
+    function onKey(down, e) {
         if (scrolling.has(e.code) && !e.ctrlKey && !e.altKey && !e.metaKey) {
             e.preventDefault();
         }
         const modifiers = (e.shiftKey ? SHIFT : 0) | (e.ctrlKey ? CONTROL : 0) |
                           (e.altKey ? ALT : 0);
-        post([type, e.code, e.key, modifiers]);
+        postKey(down, 0, e.code, e.key, modifiers, false, clockOf(e.timeStamp));
     }
     // Only the field hears keys, and only while it has the focus: a key pressed in
-    // another tab or window never reaches the form, and losing the focus sends no
-    // key-up of its own.
-    const keyDown = (e) => onKey(KEY_DOWN, e);
-    const keyUp = (e) => onKey(KEY_UP, e);
+    // another tab or window never reaches it. The program follows the focus.
+    const keyDown = (e) => onKey(true, e);
+    const keyUp = (e) => onKey(false, e);
+    const focusIn = (e) => post([FOCUS_GAINED, clockOf(e.timeStamp), 0, 0]);
+    const focusOut = (e) => post([FOCUS_LOST, clockOf(e.timeStamp), 0, 0]);
     canvas.addEventListener("keydown", keyDown);
     canvas.addEventListener("keyup", keyUp);
+    canvas.addEventListener("focus", focusIn);
+    canvas.addEventListener("blur", focusOut);
 
     // A new pixel ratio (page zoom, another screen) or viewport: the program sizes the
     // canvas again and redraws.
@@ -102,10 +116,10 @@ Module.brellixPage = (function () {
     }
     function onRatio() {
         watchRatio();
-        post([RESIZED]);
+        post([RESIZED, now(), 0, 0]);
     }
     watchRatio();
-    addEventListener("resize", () => post([RESIZED]));
+    addEventListener("resize", () => post([RESIZED, now(), 0, 0]));
 
     const pictures = [];  // by id, every drawing of each: its own, then the larger ones
     let shown = [];       // by id, the drawing the canvas draws at its present scale
@@ -176,18 +190,23 @@ Module.brellixPage = (function () {
             });
         },
 
-        nextEvent: function (codeBuffer, codeSize, keyBuffer, keySize) {
+        hasEvents: () => (events.length ? 1 : 0),
+
+        // The next event's type and flags; its stamp and own key code go to `details`
+        // (two doubles), the keyboard's code and key to the two buffers.
+        nextEvent: function (codeBuffer, codeSize, keyBuffer, keySize, details) {
             const event = events.shift();
             if (!event) {
                 return 0;
             }
-            if (event[0] === RESIZED) {
-                return RESIZED;
-            }
-            stringToUTF8(event[1], codeBuffer, codeSize);
-            stringToUTF8(event[2], keyBuffer, keySize);
-            return event[0] | event[3];
+            HEAPF64[details >> 3] = event[1];
+            HEAPF64[(details >> 3) + 1] = event[3];
+            stringToUTF8(event[4] || "", codeBuffer, codeSize);
+            stringToUTF8(event[5] || "", keyBuffer, keySize);
+            return event[0] | event[2];
         },
+
+        postKey: postKey,
 
         loadPictures: async function (bytes, sizes, drawings, count) {
             const counts = Array.from(HEAP32.subarray(drawings >> 2, (drawings >> 2) + count));
@@ -246,17 +265,31 @@ Module.brellixPage = (function () {
             pending = { op: op, texts: texts, fields: fields };
         },
 
+        // Resolves with 1 once the box is dismissed, or with 0 at once when the page
+        // cannot show it.
         box: function (title, text) {
             boxTitle.textContent = title;
             boxText.textContent = text;
             return new Promise((resolve) => {
                 // Escape closes a dialog by itself; that counts as OK, as the button does.
-                dialog.addEventListener("close", () => {
+                const closed = () => {
                     canvas.focus();
-                    resolve();
-                }, { once: true });
-                dialog.showModal();
+                    resolve(1);
+                };
+                dialog.addEventListener("close", closed, { once: true });
+                try {
+                    dialog.showModal();
+                } catch (e) {
+                    dialog.removeEventListener("close", closed);
+                    resolve(0);
+                }
             });
+        },
+
+        // The game could not start: the page says why, where the field would be.
+        startFailed: function (text) {
+            ending.textContent = text;
+            ending.hidden = false;
         },
 
         // The moment each tick was due and was taken, with its timer's interval: for
@@ -272,6 +305,8 @@ Module.brellixPage = (function () {
             events.length = 0;
             canvas.removeEventListener("keydown", keyDown);
             canvas.removeEventListener("keyup", keyUp);
+            canvas.removeEventListener("focus", focusIn);
+            canvas.removeEventListener("blur", focusOut);
             ending.hidden = false;
         },
     };
