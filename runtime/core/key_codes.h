@@ -81,9 +81,8 @@ inline constexpr int kKeypadPoint = 10;
 // A keypad key's code: its digit or point under Num Lock, and without it the key of
 // the navigation block it stands for (5 is then the Clear key).
 constexpr std::int16_t keypadCode(int place, bool numLock) {
-    constexpr std::array<std::int16_t, 11> kWithout{kInsert, kEnd,  kDown, kPageDown,
-                                                    kLeft,   kClear, kRight, kHome,
-                                                    kUp,     kPageUp, kDelete};
+    constexpr std::array<std::int16_t, 11> kWithout{
+        kInsert, kEnd, kDown, kPageDown, kLeft, kClear, kRight, kHome, kUp, kPageUp, kDelete};
     if (numLock) {
         return place == kKeypadPoint ? kDecimal : numpad(place);
     }

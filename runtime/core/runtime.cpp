@@ -196,9 +196,9 @@ std::optional<Micros> Runtime::wakeTime() const {
 }
 
 Micros Runtime::nextFrameAt() const {
-    return lastPresent_ ? *lastPresent_ + backend_.refreshInterval().value_or(
-                                              kFallbackRefreshInterval)
-                        : 0;
+    return lastPresent_
+               ? *lastPresent_ + backend_.refreshInterval().value_or(kFallbackRefreshInterval)
+               : 0;
 }
 
 void Runtime::presentIfDue() {

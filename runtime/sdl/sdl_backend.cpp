@@ -263,11 +263,9 @@ struct SdlBackend::Impl {
 
     // One pump's events, in order, as the form's input.
     void takeBatch(std::vector<QueuedEvent>& batch, std::vector<InputEvent>& events) {
-        std::vector<SDL_Event> plain;
-        plain.reserve(batch.size());
-        for (const QueuedEvent& q : batch) {
-            plain.push_back(q.event);
-        }
+        std::vector<SDL_Event> plain(batch.size());
+        std::transform(batch.begin(), batch.end(), plain.begin(),
+                       [](const QueuedEvent& q) { return q.event; });
         const std::vector<bool> madeUp = keys.madeUp(plain);
         // The server's press that SDL's key-down after it stands for.
         std::optional<sdl::ServerKey> press;

@@ -57,9 +57,8 @@ std::optional<std::int16_t> ServerKeys::codeOf(const ServerKey& key) const {
         return std::nullopt;
     }
     const SDL_Keycode sdlKey = SDL_GetKeyFromName(name);
-    return sdlKey == SDLK_UNKNOWN
-               ? std::nullopt
-               : virtualKeyCode(sdlKey, key.numLock ? KMOD_NUM : KMOD_NONE);
+    return sdlKey == SDLK_UNKNOWN ? std::nullopt
+                                  : virtualKeyCode(sdlKey, key.numLock ? KMOD_NUM : KMOD_NONE);
 }
 
 }  // namespace runtime::sdl

@@ -10,7 +10,7 @@ namespace runtime::sdl {
 // A key event as the X server sent it to the game's window.
 struct ServerKey {
     bool pressed = false;
-    unsigned keycode = 0;  // the server's, 8 to 255
+    unsigned keycode = 0;    // the server's, 8 to 255
     std::uint32_t time = 0;  // the server's milliseconds
     bool numLock = false;
 };

@@ -148,8 +148,9 @@ void WebBackend::takeInput(std::vector<InputEvent>& events) {
                 }
                 event.type = type == kKeyDown ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp;
                 event.keyCode = *keyCode;
-                event.shift = keys::shiftState((taken & kShiftFlag) != 0,
-                                               (taken & kControlFlag) != 0, (taken & kAltFlag) != 0);
+                event.shift =
+                    keys::shiftState((taken & kShiftFlag) != 0, (taken & kControlFlag) != 0,
+                                     (taken & kAltFlag) != 0);
                 event.madeUp = (taken & kMadeUpFlag) != 0;
             }
         }

@@ -36,8 +36,8 @@ void showSystemBox(HWND owner, const std::string& title, const std::string& text
     const std::wstring wideTitle = win32::widen(title);
     const std::wstring wideText = win32::widen(text);
     if (MessageBoxW(owner, wideText.c_str(), wideTitle.c_str(), MB_OK) == 0) {
-        throw BoxUnavailable("Windows could not show it (error " +
-                             std::to_string(GetLastError()) + ")");
+        throw BoxUnavailable("Windows could not show it (error " + std::to_string(GetLastError()) +
+                             ")");
     }
 }
 
@@ -100,8 +100,7 @@ struct Win32Backend::Impl {
     std::optional<Micros> refreshInterval;
 };
 
-Win32Backend::Win32Backend(const FormLayout& layout)
-    : impl_(std::make_unique<Impl>(layout)) {}
+Win32Backend::Win32Backend(const FormLayout& layout) : impl_(std::make_unique<Impl>(layout)) {}
 
 Win32Backend::~Win32Backend() = default;
 

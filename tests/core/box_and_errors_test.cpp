@@ -54,9 +54,9 @@ TEST_F(BoxTest, KeysGivenToTheBoxNeverReachTheFormAndALaterReleaseDoes) {
     };
     probe.sim.keyDown(keys::kLeft);
     probe.sim.advance(100);  // the box is up from 100 ms to 5100 ms
-    probe.sim.stall(5000, {key(Type::KeyDown, keys::kReturn, 2000),
-                           key(Type::KeyUp, keys::kReturn, 2100),
-                           key(Type::KeyUp, keys::kLeft, 5150)});
+    probe.sim.stall(5000,
+                    {key(Type::KeyDown, keys::kReturn, 2000), key(Type::KeyUp, keys::kReturn, 2100),
+                     key(Type::KeyUp, keys::kLeft, 5150)});
     EXPECT_EQ(probe.seen, (std::vector<std::string>{"down 37 @0", "A @100", "up 37 @5150"}));
 }
 

@@ -59,29 +59,29 @@ InputEvent unstamped(Type type, std::int16_t code) {
 
 INSTANTIATE_TEST_SUITE_P(
     LateWakes, LoopOrderTest,
-    ::testing::Values(
-        OrderCase{"a key after a tick due before it",
-                  101,
-                  {key(Type::KeyUp, L, 100.5)},
-                  {"A @100", "up 37 @100"}},
-        OrderCase{"a key before a tick due after it",
-                  101,
-                  {key(Type::KeyUp, L, 99)},
-                  {"up 37 @99", "A @101"}},
-        OrderCase{"a tick and a key at the same moment: the tick first",
-                  101,
-                  {key(Type::KeyUp, L, 100)},
-                  {"A @100", "up 37 @100"}},
-        OrderCase{"a key the platform does not stamp, as of its taking",
-                  101,
-                  {unstamped(Type::KeyUp, L)},
-                  {"A @101", "up 37 @101"}},
-        // The key at 50 starts timer B from 50: due at 80, 110, 140, ... B's ticks
-        // missed by the late wake are merged into one, at the moment of catching up.
-        OrderCase{"keys and ticks interleaved, a timer started by a key counting from it",
-                  201,
-                  {key(Type::KeyDown, L, 50), key(Type::KeyUp, L, 150)},
-                  {"down 37 @50", "B @150", "A @150", "up 37 @150", "B @201", "A @201"}}),
+    ::testing::Values(OrderCase{"a key after a tick due before it",
+                                101,
+                                {key(Type::KeyUp, L, 100.5)},
+                                {"A @100", "up 37 @100"}},
+                      OrderCase{"a key before a tick due after it",
+                                101,
+                                {key(Type::KeyUp, L, 99)},
+                                {"up 37 @99", "A @101"}},
+                      OrderCase{"a tick and a key at the same moment: the tick first",
+                                101,
+                                {key(Type::KeyUp, L, 100)},
+                                {"A @100", "up 37 @100"}},
+                      OrderCase{"a key the platform does not stamp, as of its taking",
+                                101,
+                                {unstamped(Type::KeyUp, L)},
+                                {"A @101", "up 37 @101"}},
+                      // The key at 50 starts timer B from 50: due at 80, 110, 140, ... B's ticks
+                      // missed by the late wake are merged into one, at the moment of catching up.
+                      OrderCase{
+                          "keys and ticks interleaved, a timer started by a key counting from it",
+                          201,
+                          {key(Type::KeyDown, L, 50), key(Type::KeyUp, L, 150)},
+                          {"down 37 @50", "B @150", "A @150", "up 37 @150", "B @201", "A @201"}}),
     NameByDescription());
 
 }  // namespace

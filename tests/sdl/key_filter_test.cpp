@@ -114,9 +114,8 @@ std::vector<std::string> run(const std::vector<Step>& steps) {
         }
         auto input = runtime::sdl::translateEvent(e);
         if (!input && isKey) {
-            input = runtime::InputEvent(
-                e.type == SDL_KEYDOWN ? runtime::InputEvent::Type::KeyDown
-                                      : runtime::InputEvent::Type::KeyUp);
+            input = runtime::InputEvent(e.type == SDL_KEYDOWN ? runtime::InputEvent::Type::KeyDown
+                                                              : runtime::InputEvent::Type::KeyUp);
         }
         if (input && (e.type != SDL_WINDOWEVENT || e.window.windowID == kGame)) {
             input->madeUp = madeUp;

@@ -1,5 +1,7 @@
 """zarnok.exe under Wine as a player meets it: the window "Brellix" with its client area
-at 96 dpi, the start scene, the arrow and fire keys, and a close that ends it at once."""
+at 96 dpi, the start scene, the arrow and fire keys, Alt with them as without it, a
+release back in the window after keys played elsewhere, and a close that ends it at
+once, also with Alt+F4."""
 
 import math
 import time
@@ -11,6 +13,7 @@ import harness  # noqa: E402
 import pictures  # noqa: E402
 import zarnok_scene as scene  # noqa: E402
 import xserver  # noqa: E402
+from Xlib import X  # noqa: E402
 
 # round((4920 + 750 / 2) / 15): a bullet leaves the ship's centre line.
 SHIP_CENTRE_TWIPS = 4920 + 375
@@ -93,6 +96,108 @@ class Playing(unittest.TestCase):
         self.assertEqual(scene.white_outside_score(shot), (x, y) + (x + 4, y + 11))
 
 
+class ManagedClient(harness.OtherClient):
+    """Another program's window that the window manager takes in, so that it can be
+    given the keyboard as the game's is."""
+
+    def __enter__(self):
+        self.x = self.server.connect()
+        root = self.x.screen().root
+        self.window = root.create_window(
+            self.place[0], self.place[1], self.size[0], self.size[1], 0,
+            self.x.screen().root_depth, background_pixel=self.colour,
+            event_mask=X.ExposureMask | X.KeyPressMask | X.KeyReleaseMask)
+        self.window.set_wm_name("another program")
+        return self
+
+
+class Keys(unittest.TestCase):
+    """Alt plays as without it: no system menu opens to hold the game's loop, so the
+    formation steps on. And a release in the game's window stops the ship whatever the
+    keys did in another window between."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.game = wine_harness.start_game(cls)
+        cls.game.wait_scene(drawn, what="the ship and the score drawn")
+
+    def setUp(self):
+        self.game.focus()
+
+    def drawn_now(self, find, what):
+        """What `find` reads from the field, once it reads something (0 included)."""
+        def found():
+            value = find(self.game.screenshot())
+            return None if value is None else (value,)
+        return xserver.poll(found, 10, interval=0, what=what)[0]
+
+    def formation_now(self):
+        return self.drawn_now(lambda s: scene.formation_steps(s, 0), "the formation drawn")
+
+    def ship_now(self):
+        return self.drawn_now(scene.ship_steps, "the ship drawn")
+
+    def assert_formation_steps_on(self):
+        start = self.formation_now()
+        self.game.wait_scene(lambda s: (scene.formation_steps(s, 0) or -1) > start,
+                             timeout=6, what="the formation's next step")
+
+    def assert_ship_still(self):
+        time.sleep(0.3)
+        stopped = self.ship_now()
+        time.sleep(0.5)
+        self.assertEqual(self.ship_now(), stopped, "the ship goes on after the key-up")
+        return stopped
+
+    def test_1_alt_with_the_fire_key_launches_a_bullet(self):
+        self.game.key_down("Alt_L")
+        try:
+            self.game.tap("space")
+            xserver.poll(lambda: scene.bullets(self.game.screenshot()), 5, interval=0,
+                         what="a bullet from Alt with the space bar")
+            self.assert_formation_steps_on()
+        finally:
+            self.game.key_up("Alt_L")
+
+    def test_2_alt_alone_then_an_arrow_moves_the_ship(self):
+        start = self.ship_now()
+        self.game.tap("Alt_L")
+        self.game.key_down("Right")
+        try:
+            self.game.wait_scene(lambda s: (scene.ship_steps(s) or start) >= start + 2,
+                                 timeout=5, what="the ship moving right after Alt")
+        finally:
+            self.game.key_up("Right")
+        self.assert_ship_still()
+        self.assert_formation_steps_on()
+
+    def test_3_a_release_back_in_the_window_stops_the_ship(self):
+        game = self.game
+        start = self.ship_now()
+        with ManagedClient(game.server, (0, 0), (100, 60)) as other:
+            other.show()
+            game.focus()  # the window manager gave the new window the keyboard
+            game.key_down("Left")
+            game.wait_scene(lambda s: (scene.ship_steps(s) or start) <= start - 2,
+                            timeout=10, what="the ship moving left")
+            # Left let go in the other window, and Right played there: the form hears
+            # none of it, and the ship runs on.
+            game.focus(other.window)
+            time.sleep(0.3)
+            game.key_up("Left")
+            game.tap("Right")
+            game.focus()
+            time.sleep(0.3)
+            game.key_down("Right")
+            time.sleep(0.05)
+            before = self.ship_now()
+            game.key_up("Right")
+        stopped = self.assert_ship_still()
+        print("Right released at step %d; the ship stopped at %d" % (before, stopped))
+        self.assertGreater(stopped, -24, "the ship ran on to the wall")
+        self.assertLessEqual(abs(stopped - before), 2, "the ship stopped late")
+
+
 class Scales(unittest.TestCase):
     """The window at the scale the screen's density gives, snapped to quarters, and
     lowered in quarters where the window with its caption would not fit the screen;
@@ -154,6 +259,24 @@ class Closing(unittest.TestCase):
     def test_closing_the_window_ends_the_program_with_status_0(self):
         status, seconds = self.game.close_and_time_exit()
         print("ended %.2f s after the close" % seconds)
+        self.assertEqual(status, 0)
+
+
+class ClosingWithAltF4(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.game = wine_harness.start_game(cls)
+        cls.game.wait_scene(drawn, what="the ship and the score drawn")
+
+    def test_alt_f4_ends_the_program_with_status_0(self):
+        self.game.focus()
+
+        def alt_f4():
+            self.game.key_down("Alt_L")
+            self.game.tap("F4")
+            self.game.key_up("Alt_L")
+        status, seconds = self.game.time_exit(first=alt_f4)
+        print("ended %.2f s after Alt+F4" % seconds)
         self.assertEqual(status, 0)
 
 
