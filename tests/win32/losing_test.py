@@ -9,6 +9,7 @@ import unittest
 
 import wine_harness  # first: it makes the window tests' modules reachable
 import harness  # noqa: E402
+import player_scripts  # noqa: E402
 import zarnok_scene as scene  # noqa: E402
 import xserver  # noqa: E402
 from screenshot import Screenshot  # noqa: E402
@@ -18,8 +19,6 @@ EARLIEST_LOSS_SECONDS = 110
 LATEST_LOSS_SECONDS = 240
 # Long enough for two steps, had the box let the timer through.
 BOX_OPEN_SECONDS = 5.0
-# After the step before the losing one: the ship has gone a few steps left by the box.
-ARROW_BEFORE_LOSS_SECONDS = 1.5
 
 
 class Losing(unittest.TestCase):
@@ -34,7 +33,7 @@ class Losing(unittest.TestCase):
         self.game.wait_scene(lambda s: scene.formation_steps(s, 41) == scene.LOSING_STEP - 1,
                              timeout=LATEST_LOSS_SECONDS, what="the last row on the line")
         self.game.focus()
-        time.sleep(ARROW_BEFORE_LOSS_SECONDS)
+        time.sleep(player_scripts.ARROW_BEFORE_LOSS_SECONDS)
         self.game.key_down("Left")
         box = self.game.wait_box(LATEST_LOSS_SECONDS)
         came = time.monotonic() - self.started
@@ -67,13 +66,10 @@ class Losing(unittest.TestCase):
                                     timeout=10, what="the wave at its start")
         shot.save("wine_after_losing")
         self.assertNotEqual(frozen, scene.formation_steps(shot, 0))
-        time.sleep(max(0.0, released + 0.3 - time.monotonic()))
-        stopped = scene.ship_steps(self.game.screenshot())
-        time.sleep(0.5)
+        stopped = player_scripts.ship_at_rest(self.game, since=released)
         print("the ship stopped %s steps from its start" % stopped)
-        self.assertEqual(scene.ship_steps(self.game.screenshot()), stopped,
-                         "the ship runs on after the release")
-        self.assertGreater(stopped, -24, "the ship ran on to the wall")
+        self.assertIsNotNone(stopped, "the ship runs on after the release")
+        self.assertGreater(stopped, player_scripts.LEFT_LIMIT_STEPS, "it ran on to the wall")
         last = scene.formation_steps(shot, 41)
         self.game.wait_scene(lambda s: scene.formation_steps(s, 41) == last + 1,
                              timeout=10, what="the next step down")

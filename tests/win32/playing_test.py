@@ -11,9 +11,9 @@ from contextlib import ExitStack
 import wine_harness  # first: it makes the window tests' modules reachable
 import harness  # noqa: E402
 import pictures  # noqa: E402
+import player_scripts  # noqa: E402
 import zarnok_scene as scene  # noqa: E402
 import xserver  # noqa: E402
-from Xlib import X  # noqa: E402
 
 # round((4920 + 750 / 2) / 15): a bullet leaves the ship's centre line.
 SHIP_CENTRE_TWIPS = 4920 + 375
@@ -96,21 +96,6 @@ class Playing(unittest.TestCase):
         self.assertEqual(scene.white_outside_score(shot), (x, y) + (x + 4, y + 11))
 
 
-class ManagedClient(harness.OtherClient):
-    """Another program's window that the window manager takes in, so that it can be
-    given the keyboard as the game's is."""
-
-    def __enter__(self):
-        self.x = self.server.connect()
-        root = self.x.screen().root
-        self.window = root.create_window(
-            self.place[0], self.place[1], self.size[0], self.size[1], 0,
-            self.x.screen().root_depth, background_pixel=self.colour,
-            event_mask=X.ExposureMask | X.KeyPressMask | X.KeyReleaseMask)
-        self.window.set_wm_name("another program")
-        return self
-
-
 class Keys(unittest.TestCase):
     """Alt plays as without it: no system menu opens to hold the game's loop, so the
     formation steps on. And a release in the game's window stops the ship whatever the
@@ -143,11 +128,8 @@ class Keys(unittest.TestCase):
                              timeout=6, what="the formation's next step")
 
     def assert_ship_still(self):
-        time.sleep(0.3)
-        stopped = self.ship_now()
-        time.sleep(0.5)
-        self.assertEqual(self.ship_now(), stopped, "the ship goes on after the key-up")
-        return stopped
+        self.assertIsNotNone(player_scripts.ship_at_rest(self.game),
+                             "the ship goes on after the key-up")
 
     def test_1_alt_with_the_fire_key_launches_a_bullet(self):
         self.game.key_down("Alt_L")
@@ -172,29 +154,14 @@ class Keys(unittest.TestCase):
         self.assert_formation_steps_on()
 
     def test_3_a_release_back_in_the_window_stops_the_ship(self):
-        game = self.game
-        start = self.ship_now()
-        with ManagedClient(game.server, (0, 0), (100, 60)) as other:
+        with harness.OtherClient(self.game.server, (0, 0), (100, 60), managed=True) as other:
             other.show()
-            game.focus()  # the window manager gave the new window the keyboard
-            game.key_down("Left")
-            game.wait_scene(lambda s: (scene.ship_steps(s) or start) <= start - 2,
-                            timeout=10, what="the ship moving left")
-            # Left let go in the other window, and Right played there: the form hears
-            # none of it, and the ship runs on.
-            game.focus(other.window)
-            time.sleep(0.3)
-            game.key_up("Left")
-            game.tap("Right")
-            game.focus()
-            time.sleep(0.3)
-            game.key_down("Right")
-            time.sleep(0.05)
-            before = self.ship_now()
-            game.key_up("Right")
-        stopped = self.assert_ship_still()
-        print("Right released at step %d; the ship stopped at %d" % (before, stopped))
-        self.assertGreater(stopped, -24, "the ship ran on to the wall")
+            self.game.focus()  # the window manager gave the new window the keyboard
+            before, stopped = player_scripts.release_after_keys_elsewhere(self.game,
+                                                                          other.window)
+        print("Right released at step %s; the ship stopped at %s" % (before, stopped))
+        self.assertIsNotNone(stopped, "the ship goes on after the key-up")
+        self.assertGreater(stopped, player_scripts.LEFT_LIMIT_STEPS, "it ran on to the wall")
         self.assertLessEqual(abs(stopped - before), 2, "the ship stopped late")
 
 
@@ -250,24 +217,21 @@ class Scales(unittest.TestCase):
             self.assertEqual(pictures.mismatches(shot, place, ship), 0, ship)
 
 
-class Closing(unittest.TestCase):
+class GameToClose:
     @classmethod
     def setUpClass(cls):
         cls.game = wine_harness.start_game(cls)
         cls.game.wait_scene(drawn, what="the ship and the score drawn")
 
+
+class Closing(GameToClose, unittest.TestCase):
     def test_closing_the_window_ends_the_program_with_status_0(self):
         status, seconds = self.game.close_and_time_exit()
         print("ended %.2f s after the close" % seconds)
         self.assertEqual(status, 0)
 
 
-class ClosingWithAltF4(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.game = wine_harness.start_game(cls)
-        cls.game.wait_scene(drawn, what="the ship and the score drawn")
-
+class ClosingWithAltF4(GameToClose, unittest.TestCase):
     def test_alt_f4_ends_the_program_with_status_0(self):
         self.game.focus()
 

@@ -8,6 +8,7 @@ import time
 import unittest
 
 import harness
+import player_scripts
 import zarnok_scene as scene
 import xserver
 from Xlib import X
@@ -77,29 +78,13 @@ class KeyboardFocus(unittest.TestCase):
         self.assertEqual(self.ship_steps_now(), stopped, "the ship goes on after the key-up")
 
     def test_a_release_back_in_the_window_stops_the_ship_whatever_went_between(self):
-        game = self.game
-        game.key_down("Left")
-        game.wait_scene(lambda s: (scene.ship_steps(s) or 0) <= -2, timeout=10,
-                        what="the ship moving left")
         # Left let go in the other window, and Right played there: the form hears none
-        # of it, and the ship runs on.
-        # At a player's pace: SDL takes the focus as gone only 200 ms after it went.
-        game.focus(self.other.window)
-        time.sleep(0.3)
-        game.key_up("Left")
-        game.tap("Right")
-        game.focus()
-        time.sleep(0.3)
-        game.key_down("Right")
-        time.sleep(0.05)
-        before = self.ship_steps_now()
-        game.key_up("Right")
-        time.sleep(0.3)
-        stopped = self.ship_steps_now()
-        time.sleep(0.5)
-        print("Right released at step %d; the ship stopped at %d" % (before, stopped))
-        self.assertEqual(self.ship_steps_now(), stopped, "the ship goes on after the key-up")
-        self.assertGreater(stopped, -RIGHT_LIMIT_STEPS, "the ship ran on to the wall")
+        # of it, and the ship runs on until Right is released in the game's window.
+        before, stopped = player_scripts.release_after_keys_elsewhere(self.game,
+                                                                      self.other.window)
+        print("Right released at step %s; the ship stopped at %s" % (before, stopped))
+        self.assertIsNotNone(stopped, "the ship goes on after the key-up")
+        self.assertGreater(stopped, player_scripts.LEFT_LIMIT_STEPS, "it ran on to the wall")
         self.assertLessEqual(abs(stopped - before), 2, "the ship stopped late")
 
     def space_held_elsewhere(self, auto_repeat):

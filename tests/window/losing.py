@@ -8,6 +8,7 @@ import time
 import unittest
 
 import harness
+import player_scripts
 import zarnok_scene as scene
 import xserver
 from screenshot import Screenshot
@@ -17,8 +18,6 @@ STEPS_TO_LOSE = 61
 STEP_SECONDS = 2.0
 # Long enough for two steps, had the box let the timer through.
 BOX_OPEN_SECONDS = 5.0
-# After the step before the losing one: the ship has gone a few steps left by the box.
-ARROW_BEFORE_LOSS_SECONDS = 1.5
 
 
 class Losing(unittest.TestCase):
@@ -45,7 +44,7 @@ class Losing(unittest.TestCase):
         self.assertIsNone(self.game.top_level("zarnok"), "lost before crossing the line")
         # The left arrow goes down shortly before the losing step and is held into the box.
         self.game.focus()
-        time.sleep(ARROW_BEFORE_LOSS_SECONDS)
+        time.sleep(player_scripts.ARROW_BEFORE_LOSS_SECONDS)
         self.game.key_down("Left")
         # ... until the next step takes it past.
         box = self.game.wait_box(STEP_SECONDS * 10)
@@ -87,13 +86,10 @@ class Losing(unittest.TestCase):
         for k in range(scene.ENEMIES):
             self.assertEqual(scene.enemy_problems(shot, k, zero if k <= 32 else last), [],
                              "enemy %d" % k)
-        time.sleep(max(0.0, released + 0.3 - time.monotonic()))
-        stopped = scene.ship_steps(self.game.screenshot())
-        time.sleep(0.5)
+        stopped = player_scripts.ship_at_rest(self.game, since=released)
         print("the ship stopped %s steps from its start" % stopped)
-        self.assertEqual(scene.ship_steps(self.game.screenshot()), stopped,
-                         "the ship runs on after the release")
-        self.assertGreater(stopped, -24, "the ship ran on to the wall")
+        self.assertIsNotNone(stopped, "the ship runs on after the release")
+        self.assertGreater(stopped, player_scripts.LEFT_LIMIT_STEPS, "it ran on to the wall")
 
         # And the formation goes on stepping down.
         self.game.wait_scene(lambda s: self.formation(s) == (zero + 1, last + 1),
