@@ -14,6 +14,7 @@
 
 #include "runtime/core/frame_damage.h"
 #include "runtime/sdl/bench_recorder.h"
+#include "runtime/sdl/box_layout.h"
 #include "runtime/sdl/box_window.h"
 #include "runtime/sdl/display_metrics.h"
 #include "runtime/sdl/event_translation.h"
@@ -123,8 +124,8 @@ Micros sleepTowards(Micros deadline, Micros now) {
 // Gives the window the client size of its scale, in SDL's units, and brings it back
 // onto its screen if it no longer fits where it stands.
 void sizeWindow(SDL_Window* window, PixelSize client, double pixelsPerPoint) {
-    const int width = static_cast<int>(std::ceil(client.width / pixelsPerPoint));
-    const int height = static_cast<int>(std::ceil(client.height / pixelsPerPoint));
+    const int width = wholePixels(std::ceil(client.width / pixelsPerPoint));
+    const int height = wholePixels(std::ceil(client.height / pixelsPerPoint));
     int oldWidth = 0;
     int oldHeight = 0;
     SDL_GetWindowSize(window, &oldWidth, &oldHeight);
@@ -313,9 +314,9 @@ struct SdlBackend::Impl {
         repaintWhole();
         std::optional<sdl::BoxWindow> box;
         try {
-            // The box is drawn at the scale of the game's window.
+            // The box is drawn at the scale of the game's window, or larger.
             box.emplace(window.get(), boxTitle, text, boxFace,
-                        static_cast<float>(scale.mapping().scale()));
+                        sdl::boxScaleFor(scale.mapping().scale()));
         } catch (const std::runtime_error& e) {
             boxesFail = true;
             throw RunError(kBoxUnavailableError,
