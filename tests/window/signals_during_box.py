@@ -21,7 +21,7 @@ from signals import SIGNAL_CASES, send_and_time_exit
 BOX_TIMEOUT = losing.STEPS_TO_LOSE * losing.STEP_SECONDS + 90
 SMALL_SCREEN = (320, 240)
 # The layout's own 705 x 632 pixels at a quarter, on the small screen.
-QUARTER_WINDOW = (177, 158)
+QUARTER_WINDOW = (176, 158)
 
 
 def is_ink(p):
