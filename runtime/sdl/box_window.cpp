@@ -40,7 +40,8 @@ SdlPtr<TTF_Font> openBoxFont(const std::string& face, const std::string& shown, 
     wanted.points = kBoxPoints;
     const FontFile file = boxFontFile(wanted, shown);
     const auto dpi = static_cast<unsigned>(kScreenDpi * scale + 0.5F);
-    SdlPtr<TTF_Font> font(TTF_OpenFontIndexDPI(file.path.c_str(), kBoxPoints, file.index, dpi, dpi));
+    SdlPtr<TTF_Font> font(
+        TTF_OpenFontIndexDPI(file.path.c_str(), kBoxPoints, file.index, dpi, dpi));
     if (!font) {
         const auto shortage = descriptorShortage();
         fail("the font " + file.path + " cannot be opened",

@@ -38,7 +38,8 @@ void tellIgnoredDpi(const std::string& value) {
         return;
     }
     told = true;
-    std::fprintf(stderr, "zarnok: Xft.dpi \"%s\" is ignored (not a density from %g to %g); %g is used\n",
+    std::fprintf(stderr,
+                 "zarnok: Xft.dpi \"%s\" is ignored (not a density from %g to %g); %g is used\n",
                  value.c_str(), kLowestDpi, kHighestDpi, kReferenceDpi);
 }
 

@@ -176,10 +176,10 @@ FontFile matchFont(const FontChoice& choice, std::string_view text) {
     FcPattern* nearest = sorted->fonts[0];
     FcChar8* file = nullptr;
     FcPatternGetString(nearest, FC_FILE, 0, &file);
-    throw std::runtime_error(
-        "no installed font for \"" + choice.face + "\" has the characters it is to draw: " +
-        "the nearest, " + (file != nullptr ? reinterpret_cast<const char*>(file) : "unnamed") +
-        ", lacks " + lacking(wanted.get(), nearest));
+    throw std::runtime_error("no installed font for \"" + choice.face +
+                             "\" has the characters it is to draw: " + "the nearest, " +
+                             (file != nullptr ? reinterpret_cast<const char*>(file) : "unnamed") +
+                             ", lacks " + lacking(wanted.get(), nearest));
 }
 
 }  // namespace runtime::sdl

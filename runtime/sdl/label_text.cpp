@@ -76,8 +76,9 @@ LabelText::RenderedCaption LabelText::render(const Control& label, int wrapWidth
     }
     const SDL_Color colour{label.foreground.red, label.foreground.green, label.foreground.blue,
                            SDL_ALPHA_OPAQUE};
-    const SdlPtr<SDL_Surface> surface(TTF_RenderUTF8_Blended_Wrapped(
-        fontFor(label.font, label.caption), label.caption.c_str(), colour, static_cast<Uint32>(wrapWidth)));
+    const SdlPtr<SDL_Surface> surface(
+        TTF_RenderUTF8_Blended_Wrapped(fontFor(label.font, label.caption), label.caption.c_str(),
+                                       colour, static_cast<Uint32>(wrapWidth)));
     if (!surface) {
         throw std::runtime_error(std::string("a caption cannot be drawn: ") + TTF_GetError());
     }

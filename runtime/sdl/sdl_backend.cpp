@@ -204,7 +204,6 @@ std::optional<Uint32> windowOf(const SDL_Event& event) {
     }
 }
 
-
 // Everything SDL has for the program now, in order.
 void takeQueued(std::vector<SDL_Event>& batch) {
     SDL_PumpEvents();

@@ -40,23 +40,18 @@ TEST_P(ScaleForDpi, SnapsToQuarters) {
 // Densities outside 24 to 1000 dpi are settings gone wrong, not screens.
 INSTANTIATE_TEST_SUITE_P(
     Densities, ScaleForDpi,
-    ::testing::Values(DpiCase{"96 dpi is the layouts own pixels", 96, 1},
-                      DpiCase{"120 dpi", 120, 1.25}, DpiCase{"144 dpi", 144, 1.5},
-                      DpiCase{"192 dpi", 192, 2}, DpiCase{"288 dpi", 288, 3},
-                      DpiCase{"100 dpi snaps to 1", 100, 1},
-                      DpiCase{"110 dpi snaps to 1.25", 110, 1.25}, DpiCase{"72 dpi", 72, 0.75},
-                      DpiCase{"unknown 0 keeps 1", 0, 1},
-                      DpiCase{"the lowest density still draws", 24, 0.25},
-                      DpiCase{"the highest density", 1000, 10.5},
-                      DpiCase{"below the lowest is ignored", 23.9, 1},
-                      DpiCase{"a tiny density is ignored", 5, 1},
-                      DpiCase{"negative is ignored", -1, 1},
-                      DpiCase{"above the highest is ignored", 1000.5, 1},
-                      DpiCase{"a billion is ignored", 1e9, 1},
-                      DpiCase{"the largest double is ignored", std::numeric_limits<double>::max(), 1},
-                      DpiCase{"infinity is ignored", std::numeric_limits<double>::infinity(), 1},
-                      DpiCase{"not a number is ignored", std::numeric_limits<double>::quiet_NaN(),
-                              1}),
+    ::testing::Values(
+        DpiCase{"96 dpi is the layouts own pixels", 96, 1}, DpiCase{"120 dpi", 120, 1.25},
+        DpiCase{"144 dpi", 144, 1.5}, DpiCase{"192 dpi", 192, 2}, DpiCase{"288 dpi", 288, 3},
+        DpiCase{"100 dpi snaps to 1", 100, 1}, DpiCase{"110 dpi snaps to 1.25", 110, 1.25},
+        DpiCase{"72 dpi", 72, 0.75}, DpiCase{"unknown 0 keeps 1", 0, 1},
+        DpiCase{"the lowest density still draws", 24, 0.25},
+        DpiCase{"the highest density", 1000, 10.5}, DpiCase{"below the lowest is ignored", 23.9, 1},
+        DpiCase{"a tiny density is ignored", 5, 1}, DpiCase{"negative is ignored", -1, 1},
+        DpiCase{"above the highest is ignored", 1000.5, 1}, DpiCase{"a billion is ignored", 1e9, 1},
+        DpiCase{"the largest double is ignored", std::numeric_limits<double>::max(), 1},
+        DpiCase{"infinity is ignored", std::numeric_limits<double>::infinity(), 1},
+        DpiCase{"not a number is ignored", std::numeric_limits<double>::quiet_NaN(), 1}),
     testing_support::NameByDescription{});
 
 TEST(TwipMapping, TwiceTheDensityDoublesEveryPlace) {
