@@ -55,7 +55,7 @@ std::string lacking(const FcCharSet* wanted, FcPattern* font) {
     FcCharSet* has = nullptr;
     const FcPtr<FcCharSet> missing(FcPatternGetCharSet(font, FC_CHARSET, 0, &has) == FcResultMatch
                                        ? FcCharSetSubtract(wanted, has)
-                                       : FcCharSetUnion(wanted, wanted));
+                                       : FcCharSetUnion(wanted, wanted));  // all of them
     std::string ascii;
     std::string others;
     FcChar32 page[FC_CHARSET_MAP_SIZE];
@@ -177,7 +177,7 @@ FontFile matchFont(const FontChoice& choice, std::string_view text) {
     FcChar8* file = nullptr;
     FcPatternGetString(nearest, FC_FILE, 0, &file);
     throw std::runtime_error("no installed font for \"" + choice.face +
-                             "\" has the characters it is to draw: " + "the nearest, " +
+                             "\" has the characters it is to draw: the nearest, " +
                              (file != nullptr ? reinterpret_cast<const char*>(file) : "unnamed") +
                              ", lacks " + lacking(wanted.get(), nearest));
 }
