@@ -33,7 +33,10 @@ FONT_CASES = [
       ("plain.ttf", "Plain", made_fonts.PRINTABLE)], 0, None),
 ]
 
-# (what, descriptors the game may have open, the words of its one line)
+# (what, descriptors the game may have open, the words of its one line). With 4, the
+# display's second connection fails (a release build says "no display could be
+# opened: too many open files"), but the sanitised build's own check of a vtable then
+# wants a pipe and reports a fault that is not there; 5 is as low as it goes.
 DESCRIPTOR_CASES = [
     ("ulimit -n 5", 5, "too many open files"),
 ]
