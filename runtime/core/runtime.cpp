@@ -79,6 +79,8 @@ void Runtime::report(const RunError& error) {
         backend_.showBox(boxTitle_, line);
     } catch (const BoxUnavailable&) {
         // The line is on the log already, which is all that can be done.
+    } catch (const ProgramEnd&) {
+        // Ended by a signal while the report was up: the run failed all the same.
     }
 }
 
