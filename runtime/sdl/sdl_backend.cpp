@@ -24,6 +24,7 @@
 #include "runtime/sdl/key_filter.h"
 #include "runtime/sdl/key_map.h"
 #include "runtime/sdl/picture_decoding.h"
+#include "runtime/sdl/quit_signals.h"
 #include "runtime/sdl/scene_painter.h"
 #include "runtime/sdl/sdl_handles.h"
 #include "runtime/sdl/sdl_libraries.h"
@@ -401,6 +402,7 @@ struct SdlBackend::Impl {
         std::vector<QueuedEvent> batch;
         bool dismissed = false;
         while (!dismissed) {
+            endOnQuitSignal();
             batch.clear();
             takeQueued(serverKeys, batch);
             if (batch.empty()) {
@@ -433,9 +435,15 @@ struct SdlBackend::Impl {
         }
     }
 
-    // SDL turns SIGTERM and SIGINT into a quit, which no window of the game's asks
-    // for while a box is up (a closed window asks only for its own close): a logout or
-    // a kill does not wait on a box that nobody may see, the program ends now.
+    // SIGTERM and SIGINT end the program under a box too: a logout or a kill does not
+    // wait on a box that nobody may see. Where SDL has the signals (nothing could be
+    // set up for them) they come as its quit, which no window of the game's asks for
+    // while a box is up: a closed window asks only for its own close.
+    static void endOnQuitSignal() {
+        if (sdl::quitSignalled()) {
+            throw ProgramEnd{};
+        }
+    }
     static void endOnQuit(const SDL_Event& event) {
         if (event.type == SDL_QUIT) {
             throw ProgramEnd{};
@@ -490,6 +498,7 @@ struct SdlBackend::Impl {
 
 SdlBackend::SdlBackend(const FormLayout& layout) {
     chooseDefaults();
+    sdl::takeQuitSignals();
     impl_ = std::make_unique<Impl>(layout);
 }
 
@@ -511,7 +520,8 @@ void SdlBackend::sleepUntil(std::optional<Micros> deadline) {
     // been read while the last frame went out, and no sleep would notice it.
     takeQueued(impl.serverKeys, impl.pumped);
     const Micros t = now();
-    if (!impl.pumped.empty() || !impl.keptFromBox.empty() || (deadline && t >= *deadline)) {
+    if (sdl::quitSignalled() || !impl.pumped.empty() || !impl.keptFromBox.empty() ||
+        (deadline && t >= *deadline)) {
         return;
     }
     const std::optional<Micros> timeout =
@@ -526,6 +536,11 @@ void SdlBackend::sleepUntil(std::optional<Micros> deadline) {
 
 void SdlBackend::takeInput(std::vector<InputEvent>& events) {
     Impl& impl = *impl_;
+    if (sdl::quitSignalled()) {
+        // SIGTERM or SIGINT: the end, as a close of the window is.
+        events.push_back(InputEvent{InputEvent::Type::Close});
+        return;
+    }
     events.insert(events.end(), impl.keptFromBox.begin(), impl.keptFromBox.end());
     impl.keptFromBox.clear();
     // One pump's events are read together: what SDL makes up around a change of focus
