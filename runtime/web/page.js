@@ -286,10 +286,12 @@ Module.brellixPage = (function () {
             });
         },
 
-        // The game could not start: the page says why, where the field would be.
+        // The game could not start: the page says why, in its notice of start-up
+        // failures, where the field would be.
         startFailed: function (text) {
-            ending.textContent = text;
-            ending.hidden = false;
+            const notice = document.getElementById("start-failure");
+            notice.textContent = text;
+            notice.hidden = false;
         },
 
         // The moment each tick was due and was taken, with its timer's interval: for
