@@ -11,8 +11,11 @@ const puppeteer = require("puppeteer-core");
 const CHROMIUM = process.env.BRELLIX_CHROMIUM || "/usr/bin/chromium";
 const TYPES = {
     ".html": "text/html; charset=utf-8",
+    ".css": "text/css",
     ".js": "text/javascript",
     ".wasm": "application/wasm",
+    ".png": "image/png",
+    ".webmanifest": "application/manifest+json",
 };
 
 // A static server of `folder`, as any web host would be. Resolves to its base URL.
