@@ -9,7 +9,7 @@ namespace runtime::web {
 // device's pixels under that, so that it is drawn crisp at any pixel ratio or zoom.
 struct CanvasGeometry {
     TwipMapping mapping;  // twips to backing-store pixels
-    PixelSize backing;    // the canvas's own width and height
+    PixelSize backing;    // the canvas's own width and height: the field's, or a few more
     double cssWidth = 0;  // its size on the page
     double cssHeight = 0;
 };

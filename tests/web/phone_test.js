@@ -51,8 +51,41 @@ function checkTouchLayout({ field, canvas, buttons }, ratio) {
             assert.ok(gap(all[m][1], all[n][1]) >= 8, `${all[m][0]} and ${all[n][0]} apart`);
         }
     }
-    assert.ok(Math.abs(canvas.width - field.width * ratio) <= 1, `${canvas.width} px for ${field.width} CSS px`);
-    assert.ok(Math.abs(canvas.height - field.height * ratio) <= 1);
+    assert.ok(Math.abs(canvas.width - field.width * ratio) < 0.01, `${canvas.width} px for ${field.width} CSS px`);
+    assert.ok(Math.abs(canvas.height - field.height * ratio) < 0.01, `${canvas.height} px for ${field.height} CSS px`);
+}
+
+// How many of the canvas's pixels the screen shows otherwise than the canvas holds
+// them, at the place on the screen where they match best: 0 when the field is shown
+// pixel for pixel, none filtered, none dropped or doubled.
+async function pixelsShownOtherwise(page) {
+    const png = await page.screenshot({ encoding: "base64" });
+    return page.evaluate(async (data) => {
+        const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+        const bitmap = await createImageBitmap(new Blob([bytes], { type: "image/png" }));
+        const screen = new OffscreenCanvas(bitmap.width, bitmap.height).getContext("2d");
+        screen.drawImage(bitmap, 0, 0);
+        const canvas = document.getElementById("field");
+        const held = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+        const r = canvas.getBoundingClientRect();
+        let fewest = Infinity;
+        for (let dx = -1; dx <= 1; ++dx) {
+            for (let dy = -1; dy <= 1; ++dy) {
+                const shown = screen.getImageData(Math.round(r.x * devicePixelRatio) + dx,
+                                                  Math.round(r.y * devicePixelRatio) + dy,
+                                                  canvas.width, canvas.height).data;
+                let otherwise = 0;
+                for (let at = 0; at < held.length; at += 4) {
+                    if (Math.abs(held[at] - shown[at]) > 2 || Math.abs(held[at + 1] - shown[at + 1]) > 2 ||
+                        Math.abs(held[at + 2] - shown[at + 2]) > 2) {
+                        ++otherwise;
+                    }
+                }
+                fewest = Math.min(fewest, otherwise);
+            }
+        }
+        return fewest;
+    }, png);
 }
 
 // The readers of the field at the scale the page draws it: the field's room in device
@@ -65,7 +98,9 @@ async function readerOf(page) {
                  canvas: c.width };
     });
     const scale = Math.min(Math.floor(width * ratio) / FIELD.width, Math.floor(height * ratio) / FIELD.height);
-    assert.equal(canvas, Math.round(FIELD.width * scale), "the canvas at the scale read");
+    // The canvas may be a pixel or two larger than the field, for its CSS size's sake.
+    assert.ok(canvas >= Math.round(FIELD.width * scale) && canvas <= Math.round(FIELD.width * scale) + 2,
+              "the canvas at the scale read");
     return scene.atScale(scale);
 }
 
@@ -128,6 +163,7 @@ describe("the page on a phone", () => {
                 assert.ok(b.bottom <= UPRIGHT.height, `${name} on the screen`);
             }
             assert.ok(layout.buttons.Left.right <= layout.buttons.Right.left, "Left left of Right");
+            assert.equal(await pixelsShownOtherwise(game.page), 0, "the field shown pixel for pixel");
         });
 
         it("moves the ship 200 twips per 100 ms while Right is held, and stops it at the lift",
@@ -277,6 +313,7 @@ describe("the page on a phone", () => {
             assert.ok(layout.buttons.Left.right <= layout.field.left, "Left beside the field, on the left");
             assert.ok(layout.buttons.Right.right <= layout.field.left, "Right beside the field, on the left");
             assert.ok(layout.buttons.Fire.left >= layout.field.right, "Fire beside the field, on the right");
+            assert.equal(await pixelsShownOtherwise(page), 0, "the field shown pixel for pixel");
             // Sized afresh, the whole field is drawn again at its new scale.
             const read = await readerOf(page);
             const shot = await waitScene(page, (s) => read.shipSteps(s) === 0, "the ship");
