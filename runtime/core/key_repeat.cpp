@@ -45,11 +45,8 @@ std::vector<std::int16_t> KeyRepeat::takeDue(Micros now) {
     }
     std::stable_sort(due.begin(), due.end(),
                      [](const Held* a, const Held* b) { return a->due() < b->due(); });
-    std::vector<std::int16_t> keys;
-    keys.reserve(due.size());
-    for (const Held* h : due) {
-        keys.push_back(h->keyCode);
-    }
+    std::vector<std::int16_t> keys(due.size());
+    std::transform(due.begin(), due.end(), keys.begin(), [](const Held* h) { return h->keyCode; });
     for (Held& h : held_) {
         while (h.due() <= now) {
             ++h.repeats;

@@ -33,7 +33,7 @@ class KeyRepeat {
     struct Held {
         std::int16_t keyCode;
         Micros pressed;
-        std::int64_t repeats;  // made so far; the next is due at dueAt(repeats)
+        std::int64_t repeats;  // made so far
         Micros due() const;
     };
     std::vector<Held> held_;  // in order of their press
