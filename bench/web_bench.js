@@ -173,7 +173,7 @@ function downloadSize() {
         const packed = zlib.gzipSync(bytes, { level: 9 }).length;
         raw += bytes.length;
         gzipped += packed;
-        rows.push(`  ${name.padEnd(14)} ${String(bytes.length).padStart(8)} B  ${String(packed).padStart(7)} B gzipped`);
+        rows.push(`  ${name.padEnd(20)} ${String(bytes.length).padStart(8)} B  ${String(packed).padStart(7)} B gzipped`);
     }
     return { raw, gzipped, rows };
 }
@@ -197,7 +197,7 @@ async function main() {
         const size = downloadSize();
         console.log("download (the static folder):");
         size.rows.forEach((r) => console.log(r));
-        console.log(`  all            ${String(size.raw).padStart(8)} B  ${String(size.gzipped).padStart(7)} B gzipped`);
+        console.log(`  all                  ${String(size.raw).padStart(8)} B  ${String(size.gzipped).padStart(7)} B gzipped`);
 
         const floor = await measure(server.url + "raf.html?once", { full: false });
         const restPage = await measure(server.url, { full: false, ticks: true });
