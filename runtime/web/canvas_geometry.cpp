@@ -8,7 +8,7 @@ namespace runtime::web {
 namespace {
 
 int devicePixels(int cssPixels, double ratio) {
-    return static_cast<int>(std::floor(cssPixels * ratio));
+    return wholePixels(std::floor(cssPixels * ratio));
 }
 
 // Chromium lays a page out in 64ths of a CSS pixel. A canvas whose size in CSS pixels
@@ -38,8 +38,7 @@ CanvasGeometry canvasGeometry(double devicePixelRatio, PixelSize area, float cli
     // Page zoom and the screen's density both come as the pixel ratio, in steps that
     // are seldom quarters (110 %, 1.5 × 1.1); the field follows them exactly, and
     // only the fit to the viewport is the core's choice.
-    const double ratio =
-        devicePixelRatio > 0 && std::isfinite(devicePixelRatio) ? devicePixelRatio : 1;
+    const double ratio = plausibleDpi(devicePixelRatio * kReferenceDpi) ? devicePixelRatio : 1;
     CanvasGeometry g;
     if (fit == CanvasFit::Fill && area.width > 0 && area.height > 0) {
         const PixelSize room{devicePixels(area.width, ratio), devicePixels(area.height, ratio)};

@@ -100,7 +100,7 @@ describe("the page installed", () => {
         const css = path.join(folder, "page.css");
         fs.appendFileSync(css, ':root { --build: "next"; }\n');
         rebuildWorker(folder);
-        server = await harness.serve(folder, port);
+        server = await harness.serve(folder, { port });
         const before = await cacheNames(page);
         await page.reload();
         await plays(page);
