@@ -16,12 +16,16 @@ struct InputEvent {
 
     InputEvent() = default;
     // cppcheck-suppress noExplicitConstructor
-    InputEvent(Type t, std::int16_t code = 0, std::int16_t shiftState = 0)
-        : type(t), keyCode(code), shift(shiftState) {}
+    InputEvent(Type t, std::int16_t code = 0, std::int16_t shiftState = 0,
+               bool repeatedInCore = false)
+        : type(t), keyCode(code), shift(shiftState), repeatsInCore(repeatedInCore) {}
 
     Type type = Type::KeyDown;
     std::int16_t keyCode = 0;  // runtime/core/key_codes.h
     std::int16_t shift = 0;    // keys::kShiftBit, kControlBit, kAltBit
+    // Pressed through an input that repeats nothing of its own (a touch control): the
+    // core repeats its KeyDown while it is held (runtime/core/key_repeat.h).
+    bool repeatsInCore = false;
     // A key event the platform made up around a change of the keyboard's focus (the
     // release of keys held as the window lost it, say): not the player's.
     bool madeUp = false;

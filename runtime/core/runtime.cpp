@@ -149,11 +149,20 @@ void Runtime::dispatchInOrder() {
 void Runtime::dispatch(const InputEvent& event, Micros at) {
     switch (event.type) {
         case InputEvent::Type::KeyDown:
-            if (gate_.admits(event, at) && keyDown_) {
+            if (!gate_.admits(event, at)) {
+                break;
+            }
+            if (event.repeatsInCore) {
+                repeats_.press(event.keyCode, at);
+            }
+            if (keyDown_) {
                 keyDown_(event.keyCode, event.shift);
             }
             break;
         case InputEvent::Type::KeyUp:
+            if (event.repeatsInCore) {
+                repeats_.release(event.keyCode);
+            }
             if (gate_.admits(event, at) && keyUp_) {
                 keyUp_(event.keyCode, event.shift);
             }
@@ -176,6 +185,11 @@ void Runtime::dispatchTicksDueBy(Micros t) {
     // each: the box lets no timer event through while it is open.
     clock_.holdAt(t);
     const Micros at = clock_.latest();
+    for (const std::int16_t keyCode : repeats_.takeDue(at)) {
+        if (gate_.admits(InputEvent(InputEvent::Type::KeyDown, keyCode), at) && keyDown_) {
+            keyDown_(keyCode, 0);
+        }
+    }
     while (const auto tick = takeDueTimer(store_.controls_, store_.timerSlots(), at)) {
         const Control& timer = store_.all()[tick->slot];
         backend_.tickDispatched(timer, tick->due);
@@ -188,6 +202,9 @@ void Runtime::dispatchTicksDueBy(Micros t) {
 
 std::optional<Micros> Runtime::wakeTime() const {
     std::optional<Micros> wake = nextTimerDue(store_.all(), store_.timerSlots());
+    if (const auto repeat = repeats_.nextDue(); repeat && (!wake || *repeat < *wake)) {
+        wake = repeat;
+    }
     if (store_.sceneChanged()) {
         const Micros frame = nextFrameAt();
         if (!wake || frame < *wake) {

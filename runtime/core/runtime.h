@@ -11,6 +11,7 @@
 #include "runtime/core/controls.h"
 #include "runtime/core/form_layout.h"
 #include "runtime/core/key_gate.h"
+#include "runtime/core/key_repeat.h"
 
 namespace runtime {
 
@@ -77,7 +78,8 @@ class Runtime {
     void showBox(const std::string& text);
     void dispatchInOrder();
     void dispatch(const InputEvent& event, Micros at);
-    // Runs every tick due by `t`, in due order, each as of `t`.
+    // Runs every tick and every repeat of a key held on a touch control that is due by
+    // `t`, in due order, each as of `t`.
     void dispatchTicksDueBy(Micros t);
     std::optional<Micros> wakeTime() const;
     // The earliest moment the next frame may be presented.
@@ -94,6 +96,7 @@ class Runtime {
     KeyHandler keyDown_, keyUp_;
     std::vector<TimerHandler> timerHandlers_;  // by slot
     std::vector<InputEvent> input_;
+    KeyRepeat repeats_;
     std::optional<Micros> lastPresent_;
     bool boxesFail_ = false;  // once one could not be shown, no other is tried
     std::optional<int> exitStatus_;

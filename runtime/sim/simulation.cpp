@@ -36,6 +36,14 @@ void Simulation::input(InputEvent event) {
     deliver(event);
 }
 
+void Simulation::touchDown(std::int16_t keyCode) {
+    deliver({InputEvent::Type::KeyDown, keyCode, 0, true});
+}
+
+void Simulation::touchUp(std::int16_t keyCode) {
+    deliver({InputEvent::Type::KeyUp, keyCode, 0, true});
+}
+
 void Simulation::close() {
     deliver({InputEvent::Type::Close, 0, 0});
 }

@@ -26,6 +26,9 @@ class Simulation {
     void keyUp(std::int16_t keyCode, std::int16_t shift = 0);
     // Any input, as a platform hands it over (a focus change, a key it made up).
     void input(InputEvent event);
+    // A key pressed and released through a touch control, which the core repeats.
+    void touchDown(std::int16_t keyCode);
+    void touchUp(std::int16_t keyCode);
     void close();
     // Runs every tick that falls due in the next `ms` milliseconds, each at its time.
     void advance(double ms);

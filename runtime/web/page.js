@@ -1,5 +1,5 @@
-// The page's half of the web back end: its clock, its key events, the canvas and the
-// box. The program calls in through runtime/web/web_backend.cpp; the page never calls
+// The page's half of the web back end: its clock, its key events and touch controls,
+// the canvas and the box. The program calls in through runtime/web/web_backend.cpp; the page never calls
 // the program, it only wakes it from a wait.
 Module.brellixPage = (function () {
     "use strict";
@@ -9,6 +9,8 @@ Module.brellixPage = (function () {
     const boxTitle = document.getElementById("box-title");
     const boxText = document.getElementById("box-text");
     const ending = document.getElementById("ending");
+    const room = document.getElementById("room");
+    const controls = document.getElementById("controls");
 
     // The page's clock, in milliseconds. A test may run it faster: a page opened with
     // globalThis.brellixTestClock set gets setRate() on that object.
@@ -19,7 +21,7 @@ Module.brellixPage = (function () {
     // A DOM event's timeStamp on that clock; never later than now.
     const clockOf = (timeStamp) => Math.min(now(), gameBase + (timeStamp - realBase) * rate);
 
-    const events = [];  // [type, stamp, modifiers, keyCode, code, key]
+    const events = [];  // [type, stamp, flags, code, key]
     let wake = null;
     let wakeTimer = 0;
     let over = false;
@@ -63,7 +65,8 @@ Module.brellixPage = (function () {
     }
 
     const KEY_DOWN = 1, KEY_UP = 2, RESIZED = 3, FOCUS_GAINED = 4, FOCUS_LOST = 5;
-    const SHIFT = 1 << 8, CONTROL = 1 << 9, ALT = 1 << 10, MADE_UP = 1 << 11;
+    const SHIFT = 1 << 8, CONTROL = 1 << 9, ALT = 1 << 10, REPEATS_IN_CORE = 1 << 11,
+        MADE_UP = 1 << 12;
     // Keys whose default action would scroll the page under the field.
     const scrolling = new Set(["ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown", "Space",
                                "PageUp", "PageDown", "Home", "End"]);
@@ -76,29 +79,29 @@ Module.brellixPage = (function () {
         wakeUp();
     }
 
-    // A key for the form: pressed (down true) or released, at `stamp` on the page's
-    // clock, with its modifiers, and either its own key code (a button of the page's)
-    // or, with 0, the keyboard's code and key that the program maps. `madeUp` marks a
-    // release the page makes itself rather than the player.
-    function postKey(down, keyCode, code, key, modifiers, madeUp, stamp) {
-        post([down ? KEY_DOWN : KEY_UP, stamp, modifiers | (madeUp ? MADE_UP : 0), keyCode,
+    // One of the game's keys going down or up, by its KeyboardEvent.code and .key, at
+    // `stamp` on the page's clock: from the keyboard, or from a touch control that
+    // stands for the key, whose repeats the program makes itself while it is held.
+    // `madeUp` marks a release the page would make itself rather than the player.
+    function postKey(type, code, key, modifiers, fromTouch, stamp, madeUp) {
+        post([type, stamp, modifiers | (fromTouch ? REPEATS_IN_CORE : 0) | (madeUp ? MADE_UP : 0),
               code, key]);
     }
 
-    function onKey(down, e) {
+    function onKey(type, e) {
         if (scrolling.has(e.code) && !e.ctrlKey && !e.altKey && !e.metaKey) {
             e.preventDefault();
         }
         const modifiers = (e.shiftKey ? SHIFT : 0) | (e.ctrlKey ? CONTROL : 0) |
                           (e.altKey ? ALT : 0);
-        postKey(down, 0, e.code, e.key, modifiers, false, clockOf(e.timeStamp));
+        postKey(type, e.code, e.key, modifiers, false, clockOf(e.timeStamp), false);
     }
     // Only the field hears keys, and only while it has the focus: a key pressed in
     // another tab or window never reaches it. The program follows the focus.
-    const keyDown = (e) => onKey(true, e);
-    const keyUp = (e) => onKey(false, e);
-    const focusIn = (e) => post([FOCUS_GAINED, clockOf(e.timeStamp), 0, 0]);
-    const focusOut = (e) => post([FOCUS_LOST, clockOf(e.timeStamp), 0, 0]);
+    const keyDown = (e) => onKey(KEY_DOWN, e);
+    const keyUp = (e) => onKey(KEY_UP, e);
+    const focusIn = (e) => post([FOCUS_GAINED, clockOf(e.timeStamp), 0]);
+    const focusOut = (e) => post([FOCUS_LOST, clockOf(e.timeStamp), 0]);
     canvas.addEventListener("keydown", keyDown);
     canvas.addEventListener("keyup", keyUp);
     canvas.addEventListener("focus", focusIn);
@@ -116,10 +119,98 @@ Module.brellixPage = (function () {
     }
     function onRatio() {
         watchRatio();
-        post([RESIZED, now(), 0, 0]);
+        post([RESIZED, now(), 0]);
     }
     watchRatio();
-    addEventListener("resize", () => post([RESIZED, now(), 0, 0]));
+    addEventListener("resize", () => post([RESIZED, now(), 0]));
+    // The field's room changes with the page's layout too: a phone turned, the
+    // controls shown.
+    new ResizeObserver(() => post([RESIZED, now(), 0])).observe(room);
+
+    // A touch screen gets the touch controls and a field that fills the screen: one
+    // whose main pointer is coarse, or any that has been touched.
+    const root = document.documentElement;
+    const coarse = matchMedia("(pointer: coarse)");
+    function useTouch() {
+        if (!root.classList.contains("touch")) {
+            root.classList.add("touch");
+            post([RESIZED, now(), 0]);
+        }
+    }
+    if (coarse.matches) {
+        useTouch();
+    }
+    coarse.addEventListener("change", () => coarse.matches && useTouch());
+    addEventListener("touchstart", useTouch, { capture: true, passive: true });
+
+    // The touch controls: each button is one of the game's keys. A finger (or any
+    // pointer) belongs to the button it went down on: lifted, slid off it or cancelled,
+    // it releases the key, and slid onto another button it presses nothing. A button
+    // stays down while any finger holds it.
+    const holders = new Map();  // pointerId to its button
+    const isHeld = (button) => [...holders.values()].includes(button);
+    // A touch press is the player's while the page is the one in front.
+    const pageInFront = () => document.visibilityState === "visible" && document.hasFocus();
+
+    function onPress(e) {
+        const button = e.target.closest("button[data-code]");
+        if (!button || holders.has(e.pointerId) || (e.pointerType === "mouse" && e.button !== 0)) {
+            return;
+        }
+        e.preventDefault();
+        if (!pageInFront()) {
+            return;
+        }
+        const first = !isHeld(button);
+        holders.set(e.pointerId, button);
+        // A mouse's moves and release come back to the button, as a finger's do.
+        button.setPointerCapture(e.pointerId);
+        if (first) {
+            button.classList.add("held");
+            postKey(KEY_DOWN, button.dataset.code, button.dataset.code, 0, true,
+                    clockOf(e.timeStamp));
+        }
+    }
+
+    function letGo(e) {
+        const button = holders.get(e.pointerId);
+        if (!button) {
+            return;
+        }
+        holders.delete(e.pointerId);
+        if (!isHeld(button)) {
+            button.classList.remove("held");
+            postKey(KEY_UP, button.dataset.code, button.dataset.code, 0, true,
+                    clockOf(e.timeStamp));
+        }
+    }
+
+    function onSlide(e) {
+        const button = holders.get(e.pointerId);
+        if (button) {
+            const r = button.getBoundingClientRect();
+            if (e.clientX < r.left || e.clientX >= r.right || e.clientY < r.top || e.clientY >= r.bottom) {
+                letGo(e);
+            }
+        }
+    }
+
+    controls.addEventListener("pointerdown", onPress);
+    controls.addEventListener("pointermove", onSlide);
+    for (const type of ["pointerup", "pointercancel", "lostpointercapture"]) {
+        controls.addEventListener(type, letGo);
+    }
+    // The buttons never take the focus from the field, nor click, nor select, nor open
+    // a callout menu; a touch anywhere on the page opens no menu either.
+    const noDefault = (e) => e.preventDefault();
+    controls.addEventListener("touchstart", noDefault, { passive: false });
+    controls.addEventListener("mousedown", noDefault);
+    controls.addEventListener("focusin", () => canvas.focus());
+    addEventListener("contextmenu", (e) => root.classList.contains("touch") && e.preventDefault());
+    // A touchpad's pinch comes as a wheel with Ctrl held: on a touch screen it zooms
+    // the page no more than a pinch does.
+    addEventListener("wheel", (e) => root.classList.contains("touch") && e.ctrlKey && e.preventDefault(),
+                     { passive: false });
 
     const pictures = [];  // by id, every drawing of each: its own, then the larger ones
     let shown = [];       // by id, the drawing the canvas draws at its present scale
@@ -192,17 +283,16 @@ Module.brellixPage = (function () {
 
         hasEvents: () => (events.length ? 1 : 0),
 
-        // The next event's type and flags; its stamp and own key code go to `details`
-        // (two doubles), the keyboard's code and key to the two buffers.
-        nextEvent: function (codeBuffer, codeSize, keyBuffer, keySize, details) {
+        // The next event's type and flags; its stamp goes to `stamp` (a double), a
+        // key's code and key to the two buffers.
+        nextEvent: function (codeBuffer, codeSize, keyBuffer, keySize, stamp) {
             const event = events.shift();
             if (!event) {
                 return 0;
             }
-            HEAPF64[details >> 3] = event[1];
-            HEAPF64[(details >> 3) + 1] = event[3];
-            stringToUTF8(event[4] || "", codeBuffer, codeSize);
-            stringToUTF8(event[5] || "", keyBuffer, keySize);
+            HEAPF64[stamp >> 3] = event[1];
+            stringToUTF8(event[3] || "", codeBuffer, codeSize);
+            stringToUTF8(event[4] || "", keyBuffer, keySize);
             return event[0] | event[2];
         },
 
@@ -233,8 +323,10 @@ Module.brellixPage = (function () {
         },
 
         pixelRatio: () => devicePixelRatio,
-        viewportWidth: () => document.documentElement.clientWidth,
-        viewportHeight: () => document.documentElement.clientHeight,
+        // The field's room in CSS pixels, less its frame, and whether it is to fill it.
+        roomWidth: () => Math.max(0, room.clientWidth - 2),
+        roomHeight: () => Math.max(0, room.clientHeight - 2),
+        fillsRoom: () => root.classList.contains("touch"),
 
         sizeCanvas: function (width, height, cssWidth, cssHeight) {
             canvas.width = width;
@@ -245,6 +337,7 @@ Module.brellixPage = (function () {
 
         show: function () {
             canvas.hidden = false;
+            controls.hidden = false;
             canvas.focus();
         },
 
@@ -309,6 +402,7 @@ Module.brellixPage = (function () {
             canvas.removeEventListener("keyup", keyUp);
             canvas.removeEventListener("focus", focusIn);
             canvas.removeEventListener("blur", focusOut);
+            controls.hidden = true;
             ending.hidden = false;
         },
     };

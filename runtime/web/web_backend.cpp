@@ -13,16 +13,17 @@
 EM_JS(double, page_now, (), { return Module.brellixPage.now(); });
 EM_ASYNC_JS(void, page_wait, (double deadline), { await Module.brellixPage.wait(deadline); });
 EM_JS(int, page_has_events, (), { return Module.brellixPage.hasEvents(); });
-EM_JS(int, page_next_event, (char* code, int codeSize, char* key, int keySize, double* details),
-      { return Module.brellixPage.nextEvent(code, codeSize, key, keySize, details); });
+EM_JS(int, page_next_event, (char* code, int codeSize, char* key, int keySize, double* stamp),
+      { return Module.brellixPage.nextEvent(code, codeSize, key, keySize, stamp); });
 EM_ASYNC_JS(void, page_load_pictures,
             (const unsigned char* const* bytes, const int* sizes, const int* drawings, int count),
             { await Module.brellixPage.loadPictures(bytes, sizes, drawings, count); });
 EM_JS(void, page_choose_drawings, (const std::int32_t* chosen, int count),
       { Module.brellixPage.chooseDrawings(chosen, count); });
 EM_JS(double, page_pixel_ratio, (), { return Module.brellixPage.pixelRatio(); });
-EM_JS(int, page_viewport_width, (), { return Module.brellixPage.viewportWidth(); });
-EM_JS(int, page_viewport_height, (), { return Module.brellixPage.viewportHeight(); });
+EM_JS(int, page_room_width, (), { return Module.brellixPage.roomWidth(); });
+EM_JS(int, page_room_height, (), { return Module.brellixPage.roomHeight(); });
+EM_JS(int, page_fills_room, (), { return Module.brellixPage.fillsRoom(); });
 EM_JS(void, page_size_canvas, (int width, int height, double cssWidth, double cssHeight),
       { Module.brellixPage.sizeCanvas(width, height, cssWidth, cssHeight); });
 EM_JS(void, page_show, (), { Module.brellixPage.show(); });
@@ -55,12 +56,9 @@ enum PageEvent : int {
 constexpr int kShiftFlag = 1 << 8;
 constexpr int kControlFlag = 1 << 9;
 constexpr int kAltFlag = 1 << 10;
-constexpr int kMadeUpFlag = 1 << 11;
+constexpr int kRepeatsInCoreFlag = 1 << 11;
+constexpr int kMadeUpFlag = 1 << 12;
 constexpr int kTypeMask = 0xff;
-
-// What nextEvent() writes beside the event: when it happened on the page's clock (ms),
-// and the key code of a key that comes with its own (a touch button's).
-enum Detail : std::size_t { kStamp = 0, kKeyCode = 1, kDetails = 2 };
 
 }  // namespace
 
@@ -89,8 +87,10 @@ WebBackend::WebBackend(const FormLayout& layout)
 }
 
 void WebBackend::fitCanvas() {
-    const PixelSize viewport{page_viewport_width(), page_viewport_height()};
-    geometry_ = web::canvasGeometry(page_pixel_ratio(), viewport, clientWidth_, clientHeight_);
+    const PixelSize room{page_room_width(), page_room_height()};
+    const web::CanvasFit fit =
+        page_fills_room() ? web::CanvasFit::Fill : web::CanvasFit::InQuarters;
+    geometry_ = web::canvasGeometry(page_pixel_ratio(), room, clientWidth_, clientHeight_, fit);
     page_size_canvas(geometry_.backing.width, geometry_.backing.height, geometry_.cssWidth,
                      geometry_.cssHeight);
     const std::vector<std::int32_t> chosen =
@@ -118,15 +118,16 @@ void WebBackend::sleepUntil(std::optional<Micros> deadline) {
 void WebBackend::takeInput(std::vector<InputEvent>& events) {
     char code[32];
     char key[32];
-    double details[kDetails] = {};
+    // When the event happened, on the page's clock (ms).
+    double stamp = 0;
     for (;;) {
-        const int taken = page_next_event(code, sizeof code, key, sizeof key, details);
+        const int taken = page_next_event(code, sizeof code, key, sizeof key, &stamp);
         const int type = taken & kTypeMask;
         if (type == kNone) {
             return;
         }
         InputEvent event;
-        event.stamp = static_cast<Micros>(std::floor(details[kStamp] * kMicrosPerMs));
+        event.stamp = static_cast<Micros>(std::floor(stamp * kMicrosPerMs));
         switch (type) {
             case kResized:
                 // A new pixel ratio or viewport: the canvas is sized afresh, which
@@ -141,8 +142,7 @@ void WebBackend::takeInput(std::vector<InputEvent>& events) {
                 event.type = InputEvent::Type::FocusLost;
                 break;
             default: {
-                const auto own = static_cast<std::int16_t>(details[kKeyCode]);
-                const auto keyCode = own != 0 ? std::optional(own) : web::virtualKeyCode(code, key);
+                const auto keyCode = web::virtualKeyCode(code, key);
                 if (!keyCode) {
                     continue;
                 }
@@ -151,6 +151,7 @@ void WebBackend::takeInput(std::vector<InputEvent>& events) {
                 event.shift =
                     keys::shiftState((taken & kShiftFlag) != 0, (taken & kControlFlag) != 0,
                                      (taken & kAltFlag) != 0);
+                event.repeatsInCore = (taken & kRepeatsInCoreFlag) != 0;
                 event.madeUp = (taken & kMadeUpFlag) != 0;
             }
         }
