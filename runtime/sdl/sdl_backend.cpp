@@ -23,6 +23,8 @@
 #include "runtime/sdl/scene_painter.h"
 #include "runtime/sdl/sdl_handles.h"
 #include "runtime/sdl/sdl_libraries.h"
+#include "runtime/sdl/window_placement.h"
+#include "runtime/sdl/x11_window_hints.h"
 
 namespace runtime {
 
@@ -70,6 +72,7 @@ SdlPtr<SDL_Window> openWindow(const FormLayout& layout) {
     if (!window) {
         throw sdl::DisplayUnavailable("no display could be opened");
     }
+    sdl::leavePlacementToDesktop(window.get());
     if (!layout.icon.empty()) {
         const SdlPtr<SDL_Surface> icon = sdl::decodePicture(layout.icon);
         SDL_SetWindowIcon(window.get(), icon.get());
@@ -120,8 +123,8 @@ Micros sleepTowards(Micros deadline, Micros now) {
     return left > kLongWait ? left - left / 256 - kMicrosPerMilli : left;
 }
 
-// Gives the window the client size of its scale, in SDL's units, and brings it back
-// onto its screen if it no longer fits where it stands.
+// Gives the window the client size of its scale, in SDL's units, and moves it back
+// onto its screen as far as it no longer fits where it stands.
 void sizeWindow(SDL_Window* window, PixelSize client, double pixelsPerPoint) {
     const int width = static_cast<int>(std::ceil(client.width / pixelsPerPoint));
     const int height = static_cast<int>(std::ceil(client.height / pixelsPerPoint));
@@ -132,17 +135,7 @@ void sizeWindow(SDL_Window* window, PixelSize client, double pixelsPerPoint) {
         return;
     }
     SDL_SetWindowSize(window, width, height);
-    const int display = SDL_GetWindowDisplayIndex(window);
-    SDL_Rect usable{};
-    int x = 0;
-    int y = 0;
-    SDL_GetWindowPosition(window, &x, &y);
-    if (display >= 0 && SDL_GetDisplayUsableBounds(display, &usable) == 0 &&
-        (x < usable.x || y < usable.y || x + width > usable.x + usable.w ||
-         y + height > usable.y + usable.h)) {
-        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
-                              SDL_WINDOWPOS_CENTERED_DISPLAY(display));
-    }
+    sdl::keepOnWorkArea(window);
 }
 
 // The events after which the window may stand on another screen, or learn its frame.

@@ -1,7 +1,7 @@
 """Left alone under Wine, the formation steps down until it passes the ship's line,
-some two minutes in: the system's own message box, titled "zarnok", says You Lose;
-Return dismisses it, the wave stands at the top again and play goes on, and a close
-then ends the program."""
+some two minutes in: the system's own message box, titled "zarnok", says You Lose,
+centred over the game's window; Return dismisses it, the wave stands at the top
+again and play goes on, and a close then ends the program."""
 
 import time
 import unittest
@@ -35,6 +35,7 @@ class Losing(unittest.TestCase):
         self.assertNotEqual(box.id, self.game.window.id)
         self.assertIsNotNone(self.game.top_level(harness.CAPTION), "the game's window went")
         Screenshot.of(box).save("wine_you_lose_box")
+        self.assert_placed_as_a_dialog(box)
 
         time.sleep(BOX_OPEN_SECONDS)
         self.assertIsNotNone(self.game.top_level(harness.BOX_TITLE), "the box went by itself")
@@ -59,6 +60,23 @@ class Losing(unittest.TestCase):
 
         status, _ = self.game.close_and_time_exit()
         self.assertEqual(status, 0)
+
+    def assert_placed_as_a_dialog(self, box):
+        """Centred over the game's window, as a desktop's dialog is, and the game's
+        window (frame and all) wholly on the work area."""
+        time.sleep(0.5)  # placed
+        gx, gy, gw, gh = self.game.place(self.game.window)
+        bx, by, bw, bh = self.game.place(box)
+        print("the game at (%d, %d) %d x %d, the box at (%d, %d) %d x %d" %
+              (gx, gy, gw, gh, bx, by, bw, bh))
+        self.assertLessEqual(abs((2 * bx + bw) - (2 * gx + gw)), 4, "off centre across")
+        self.assertLessEqual(abs((2 * by + bh) - (2 * gy + gh)), 4, "off centre down")
+        left, right, top, bottom = self.game.frame_extents(self.game.window)
+        ax, ay, aw, ah = self.game.work_area()
+        self.assertGreaterEqual(gx - left, ax)
+        self.assertGreaterEqual(gy - top, ay)
+        self.assertLessEqual(gx + gw + right, ax + aw)
+        self.assertLessEqual(gy + gh + bottom, ay + ah)
 
 
 if __name__ == "__main__":

@@ -15,7 +15,6 @@ sys.path.insert(0, os.path.join(os.path.dirname(HERE), "window"))
 
 import harness  # noqa: E402
 import xserver  # noqa: E402
-from Xlib import X, error as xerror  # noqa: E402
 
 
 def wine_environment(prefix):
@@ -61,60 +60,11 @@ def set_dpi(server, dpi):
                    timeout=harness.WINDOW_TIMEOUT)
 
 
-class WindowManager:
-    """openbox on an X server, until the context ends."""
-
-    def __init__(self, server):
-        self.server = server
-        self.process = None
-
-    def __enter__(self):
-        env = dict(harness.game_environment(), DISPLAY=self.server.name)
-        self.process = subprocess.Popen(["openbox", "--sm-disable"], env=env,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                        start_new_session=True)
-        x = self.server.connect()
-        try:
-            check = x.intern_atom("_NET_SUPPORTING_WM_CHECK")
-            xserver.poll(lambda: x.screen().root.get_full_property(check, X.AnyPropertyType),
-                         harness.WINDOW_TIMEOUT, what="openbox to start")
-        finally:
-            x.close()
-        return self
-
-    def __exit__(self, *exc):
-        xserver.end_process(self.process)
-
-
-class WineGame(harness.Game):
-    """zarnok.exe under Wine. The window manager takes each window into a frame of its
-    own, so windows are found among the clients it lists, not the root's children."""
+class WineGame(harness.ManagedGame):
+    """zarnok.exe under Wine, with a window manager."""
 
     def __init__(self, server):
         super().__init__(server, wine_environment(prefix()), ["wine", program()])
-
-    def top_level(self, title):
-        clients = self.x.intern_atom("_NET_CLIENT_LIST")
-        listed = self.x.screen().root.get_full_property(clients, X.AnyPropertyType)
-        for window_id in listed.value if listed else []:
-            window = self.x.create_resource_object("window", window_id)
-            try:
-                if xserver.window_title(self.x, window) == title and \
-                        window.get_attributes().map_state == X.IsViewable:
-                    return window
-            except xerror.BadWindow:  # went away while being looked at
-                pass
-        return None
-
-    def focus(self, window=None):
-        """Asks the window manager to activate a window, as a click on it would."""
-        target = window or self.window
-        active = self.x.intern_atom("_NET_ACTIVE_WINDOW")
-        self.xdotool("windowactivate", "--sync", str(target.id))
-        xserver.poll(lambda: (self.x.screen().root.get_full_property(active, X.AnyPropertyType)
-                              or None) and
-                     self.x.screen().root.get_full_property(active, X.AnyPropertyType).value[0]
-                     == target.id, harness.EXIT_TIMEOUT, what="the window to be active")
 
     def stop(self):
         try:
@@ -134,7 +84,7 @@ def start_game(case, screen=(1024, 768), dpi=96):
 def enter_game(stack, screen=(1024, 768), dpi=96):
     """The game on a screen of that size and density, ended with `stack`."""
     server = stack.enter_context(xserver.XServer(*screen))
-    stack.enter_context(WindowManager(server))
+    stack.enter_context(harness.WindowManager(server))
     # Ended with the game: the Wine server outlives the setting.
     stack.callback(stop_wineserver)
     set_dpi(server, dpi)
