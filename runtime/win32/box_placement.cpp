@@ -40,6 +40,28 @@ void centreOver(HWND box, HWND owner) {
     SetWindowPos(box, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// The system writes the message from the left edge; a box of the game's centres it,
+// line by line, over the button.
+BOOL CALLBACK centreText(HWND child, LPARAM /*unused*/) {
+    wchar_t name[8] = {};
+    if (GetClassNameW(child, name, 8) == 0 || lstrcmpiW(name, L"Static") != 0 ||
+        GetWindowTextLengthW(child) == 0) {
+        return TRUE;
+    }
+    HWND box = GetParent(child);
+    RECT client{};
+    RECT text{};
+    GetClientRect(box, &client);
+    GetWindowRect(child, &text);
+    MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&text), 2);
+    const LONG width = text.right - text.left;
+    SetWindowLongPtrW(child, GWL_STYLE,
+                      (GetWindowLongPtrW(child, GWL_STYLE) & ~LONG_PTR{SS_TYPEMASK}) | SS_CENTER);
+    SetWindowPos(child, nullptr, (client.right - width) / 2, text.top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    return TRUE;
+}
+
 }  // namespace
 
 CentredBox::CentredBox(HWND owner) {
@@ -65,6 +87,7 @@ LRESULT CALLBACK CentredBox::watch(int code, WPARAM wParam, LPARAM lParam) {
         const auto box = reinterpret_cast<HWND>(wParam);
         if (isDialog(box) && GetWindow(box, GW_OWNER) == boxOwner) {
             centreOver(box, boxOwner);
+            EnumChildWindows(box, &centreText, 0);
             boxOwner = nullptr;
         }
     }

@@ -5,8 +5,8 @@ namespace runtime::win32 {
 
 // While it lives, the system's message box that the calling thread opens next for
 // `owner` comes up centred over that window (kept on the work area), as a desktop's
-// dialog does, rather than in the middle of the screen, where the system puts it.
-// Without an owner it changes nothing.
+// dialog does, rather than in the middle of the screen, where the system puts it, and
+// with its message centred too. Without an owner it changes nothing.
 class CentredBox {
   public:
     explicit CentredBox(HWND owner);

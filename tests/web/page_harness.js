@@ -59,9 +59,13 @@ async function launch() {
 }
 
 // Opens the game in a new tab; `clock` makes the page's clock one the test may speed
-// up. Every error the page meets is kept in `errors`.
-async function openGame(browser, url, { clock = false } = {}) {
+// up; `pixelRatio` gives the tab a screen of that many device pixels to a CSS pixel.
+// Every error the page meets is kept in `errors`.
+async function openGame(browser, url, { clock = false, pixelRatio = 1 } = {}) {
     const page = await browser.newPage();
+    if (pixelRatio !== 1) {
+        await page.setViewport({ width: 900, height: 760, deviceScaleFactor: pixelRatio });
+    }
     const errors = [];
     page.on("pageerror", (e) => errors.push(`page error: ${e.message}`));
     page.on("console", (m) => {

@@ -16,6 +16,9 @@ const site = path.resolve(process.argv[2] || "build/web");
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const realTime = process.env.BRELLIX_REAL_TIME === "1";
 const FASTER = 20;
+// Where the pictures of the box go, for people to look at.
+const screenshots = process.env.BRELLIX_SCREENSHOTS || path.resolve("screenshots");
+require("node:fs").mkdirSync(screenshots, { recursive: true });
 
 // Lets `ms` of the page's clock pass.
 async function letTimePass(page, ms) {
@@ -224,6 +227,77 @@ describe("the page", () => {
                 }
             }
         });
+    });
+
+    describe("the box", () => {
+        // As the desktop's box at the field's scale: 96-dpi pixels of the X11 box.
+        const X11_BOX = { minWidth: 200, sides: 24, top: 22, gap: 20, bottom: 14,
+                          button: [88, 26] };
+        for (const pixelRatio of [1, 2]) {
+            it(`looks as the desktop's own dialog at ${pixelRatio}x`, { timeout: 120000 }, async () => {
+                const { page, errors } = await harness.openGame(browser, server.url,
+                                                                { clock: true, pixelRatio });
+                try {
+                    await harness.setClockRate(page, realTime ? 1 : FASTER);
+                    await page.waitForSelector("#box[open]", { timeout: realTime ? 200000 : 60000 });
+                    await harness.setClockRate(page, 1);
+                    await sleep(300);  // drawn
+                    const look = await page.$eval("#box", (d) => {
+                        const text = d.querySelector("#box-text");
+                        const button = d.querySelector("button");
+                        const range = document.createRange();
+                        range.selectNodeContents(text);
+                        const ink = range.getBoundingClientRect();
+                        const box = d.getBoundingClientRect();
+                        const title = d.querySelector("h1").getBoundingClientRect();
+                        const b = button.getBoundingClientRect();
+                        const style = getComputedStyle(text);
+                        return {
+                            box: [box.left, box.top, box.width, box.height],
+                            belowTitle: box.bottom - title.bottom,
+                            ink: [ink.left, ink.top, ink.right, ink.bottom],
+                            button: [b.left, b.top, b.width, b.height],
+                            buttonTag: button.tagName,
+                            focused: document.activeElement === button,
+                            ring: getComputedStyle(button).outlineStyle,
+                            font: [style.fontFamily, parseFloat(style.fontSize), style.textAlign],
+                            viewport: [innerWidth, innerHeight],
+                        };
+                    });
+                    console.log(`${pixelRatio}x: ${JSON.stringify(look)}`);
+                    const [bx, by, bw, bh] = look.box;
+                    const [ix0, , ix1] = look.ink;
+                    const [ox, oy, ow, oh] = look.button;
+                    assert.equal(look.buttonTag, "BUTTON");
+                    assert.ok(look.focused, "OK has the focus");
+                    assert.equal(look.ring, "solid", "the focus shows");
+                    // The label's face, at 10 points of the field's scale (1 here).
+                    assert.ok(look.font[0].includes("MS Sans Serif"), look.font[0]);
+                    assert.ok(Math.abs(look.font[1] - 40 / 3) < 0.1, `${look.font[1]} px`);
+                    assert.equal(look.font[2], "center");
+                    // Message and button centred in the box, the box in the page.
+                    assert.ok(Math.abs((ix0 + ix1) - (2 * bx + bw)) <= 3, "the message off centre");
+                    assert.ok(Math.abs((2 * ox + ow) - (2 * bx + bw)) <= 3, "OK off centre");
+                    assert.ok(Math.abs((2 * bx + bw) - look.viewport[0]) <= 3, "the box off centre");
+                    // Measured as the X11 box: its margins, its button, its least width.
+                    assert.ok(bw >= X11_BOX.minWidth, `${bw} wide`);
+                    assert.ok(ow >= X11_BOX.button[0] && oh >= X11_BOX.button[1], `OK ${ow} x ${oh}`);
+                    const lineHeight = look.ink[3] - look.ink[1];
+                    const body = X11_BOX.top + lineHeight + X11_BOX.gap + oh + X11_BOX.bottom;
+                    assert.ok(Math.abs(look.belowTitle - body) <= 3, `${look.belowTitle} below the title, not ${body}`);
+                    assert.ok(by + bh - (oy + oh) - X11_BOX.bottom <= 3, "the margin under OK");
+                    const shot = path.join(screenshots, `page_box_${pixelRatio}x.png`);
+                    await (await page.$("#box")).screenshot({ path: shot });
+                    // And Escape still answers it as OK does.
+                    await page.keyboard.press("Escape");
+                    await page.waitForFunction(() => !document.getElementById("box").open, { timeout: 5000 });
+                    assert.equal(await page.evaluate(() => document.activeElement.id), "field");
+                    assert.deepEqual(errors, [], "no error on the page");
+                } finally {
+                    await page.close();
+                }
+            });
+        }
     });
 
     describe("a game left alone", () => {

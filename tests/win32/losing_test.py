@@ -34,8 +34,13 @@ class Losing(unittest.TestCase):
         self.assertGreater(came, EARLIEST_LOSS_SECONDS, "lost before the formation got down")
         self.assertNotEqual(box.id, self.game.window.id)
         self.assertIsNotNone(self.game.top_level(harness.CAPTION), "the game's window went")
-        Screenshot.of(box).save("wine_you_lose_box")
+        shot = Screenshot.of(box)
+        shot.save("wine_you_lose_box")
         self.assert_placed_as_a_dialog(box)
+        # The message stands centred over the button, as it does in the other boxes.
+        text = shot.bounds(0, 0, shot.width, shot.height * 2 // 5, lambda p: max(p) <= 100)
+        self.assertIsNotNone(text, "no message")
+        self.assertLessEqual(abs(text[0] + text[2] - shot.width), 3, text)
 
         time.sleep(BOX_OPEN_SECONDS)
         self.assertIsNotNone(self.game.top_level(harness.BOX_TITLE), "the box went by itself")
