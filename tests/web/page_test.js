@@ -286,8 +286,10 @@ describe("the page", () => {
                     const body = X11_BOX.top + lineHeight + X11_BOX.gap + oh + X11_BOX.bottom;
                     assert.ok(Math.abs(look.belowTitle - body) <= 3, `${look.belowTitle} below the title, not ${body}`);
                     assert.ok(by + bh - (oy + oh) - X11_BOX.bottom <= 3, "the margin under OK");
-                    const shot = path.join(screenshots, `page_box_${pixelRatio}x.png`);
-                    await (await page.$("#box")).screenshot({ path: shot });
+                    await (await page.$("#box")).screenshot({
+                        path: path.join(screenshots, `page_box_${pixelRatio}x.png`) });
+                    await page.screenshot({
+                        path: path.join(screenshots, `page_box_over_game_${pixelRatio}x.png`) });
                     // And Escape still answers it as OK does.
                     await page.keyboard.press("Escape");
                     await page.waitForFunction(() => !document.getElementById("box").open, { timeout: 5000 });

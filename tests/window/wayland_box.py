@@ -12,8 +12,10 @@ import harness
 import message_box
 import wayland_session
 import xserver
+from screenshot import Screenshot
 
 SCALES = (1, 2)
+EARLIEST_BOX_SECONDS = 110
 # The box's face, as the X11 box has it.
 FACE = (240, 240, 240)
 
@@ -23,22 +25,23 @@ def is_face(p):
 
 
 def box_in(shot):
-    """The box's face around its focus ring, as (x0, y0, x1, y1), or None."""
+    """The box's face around its focus ring, as (x0, y0, x1, y1), or None: measured
+    from beside the button, where nothing but the face is."""
     ring = shot.bounds(0, 0, shot.width, shot.height, message_box.is_focus_ring)
     if ring is None:
         return None
     x0, y0, x1, y1 = ring
-    cx = (x0 + x1) // 2
-    top = y0 - 1
-    while top > 0 and is_face(shot.pixel(cx, top - 1)):
-        top -= 1
-    left, right = x0, x1
-    while left > 0 and is_face(shot.pixel(left - 1, y1 + 2)):
+    column, row = x0 - 4, y1 + 3
+    if not (column > 0 and row < shot.height and is_face(shot.pixel(column, row))):
+        return None
+    left, right, top, bottom = column, x1 + 3, y0, row
+    while left > 0 and is_face(shot.pixel(left - 1, row)):
         left -= 1
-    while right < shot.width and is_face(shot.pixel(right, y1 + 2)):
+    while right < shot.width and is_face(shot.pixel(right, row)):
         right += 1
-    bottom = y1
-    while bottom < shot.height and is_face(shot.pixel(cx, bottom)):
+    while top > 0 and is_face(shot.pixel(column, top - 1)):
+        top -= 1
+    while bottom < shot.height and is_face(shot.pixel(column, bottom)):
         bottom += 1
     return left, top, right, bottom
 
@@ -63,17 +66,16 @@ class WaylandBox(unittest.TestCase):
                 def shown():
                     if game.process.poll() is not None:
                         raise AssertionError("the game ended: %s" % game.wait_exit(1))
-                    shot = weston.screenshot()
-                    return (shot, box_in(shot)) if box_in(shot) else None
-                left = message_box.BOX_TIMEOUT - (time.monotonic() - self.started)
-                time.sleep(max(0.0, min(left, 110 - (time.monotonic() - self.started))))
-                shot, (x0, y0, x1, y1) = xserver.poll(shown, max(left, 30), interval=1.0,
-                                                     what="the box on weston's output")
-                time.sleep(0.5)
+                    return box_in(weston.screenshot())
+                # Nothing to look for before the formation can have come down.
+                time.sleep(max(0.0, EARLIEST_BOX_SECONDS - (time.monotonic() - self.started)))
+                xserver.poll(shown, message_box.BOX_TIMEOUT, interval=1.0,
+                             what="the box on weston's output")
+                time.sleep(0.5)  # drawn whole
                 shot = weston.screenshot()
+                x0, y0, x1, y1 = box_in(shot)
                 shot.save("wayland_box_over_game_%dx" % scale)
                 rows = shot.region(x0, y0, x1, y1)
-                from screenshot import Screenshot
                 box = Screenshot(x1 - x0, y1 - y0, b"".join(rows))
                 box.save("wayland_box_%dx" % scale)
                 print("scale %d: the box's face %d x %d" % (scale, box.width, box.height))
