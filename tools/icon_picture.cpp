@@ -34,8 +34,8 @@ constexpr double kDesignSide = 32.0;
 double distanceToOutline(double x, double y, double scale) {
     double best = std::numeric_limits<double>::max();
     for (const Circle& c : kBalls) {
-        best = std::min(best, std::abs(std::hypot(x - c.x * scale, y - c.y * scale) -
-                                       c.radius * scale));
+        best = std::min(best,
+                        std::abs(std::hypot(x - c.x * scale, y - c.y * scale) - c.radius * scale));
     }
     return best;
 }
@@ -95,8 +95,7 @@ std::string drawIconSvg() {
         << "  <g fill=\"none\" stroke=\"" << hexColour(kLine) << "\" stroke-width=\""
         << 2 * kHalfLineWidth << "\">\n";
     for (const Circle& c : kBalls) {
-        svg << "    <circle cx=\"" << c.x << "\" cy=\"" << c.y << "\" r=\"" << c.radius
-            << "\"/>\n";
+        svg << "    <circle cx=\"" << c.x << "\" cy=\"" << c.y << "\" r=\"" << c.radius << "\"/>\n";
     }
     svg << "  </g>\n</svg>\n";
     return svg.str();
