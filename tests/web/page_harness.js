@@ -59,12 +59,14 @@ async function launch() {
 }
 
 // Opens the game in a new tab; `clock` makes the page's clock one the test may speed
-// up; `pixelRatio` gives the tab a screen of that many device pixels to a CSS pixel.
+// up; `pixelRatio` gives the tab a screen of that many device pixels to a CSS pixel,
+// `viewport` ([width, height] in CSS pixels) a page of that size.
 // Every error the page meets is kept in `errors`.
-async function openGame(browser, url, { clock = false, pixelRatio = 1 } = {}) {
+async function openGame(browser, url, { clock = false, pixelRatio = 1, viewport = null } = {}) {
     const page = await browser.newPage();
-    if (pixelRatio !== 1) {
-        await page.setViewport({ width: 900, height: 760, deviceScaleFactor: pixelRatio });
+    if (pixelRatio !== 1 || viewport) {
+        const [width, height] = viewport || [900, 760];
+        await page.setViewport({ width, height, deviceScaleFactor: pixelRatio });
     }
     const errors = [];
     page.on("pageerror", (e) => errors.push(`page error: ${e.message}`));
