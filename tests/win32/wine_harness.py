@@ -7,6 +7,7 @@ Usage of a test script: <script> path/to/zarnok.exe path/to/wine-prefix."""
 import os
 import subprocess
 import sys
+import time
 import unittest
 from contextlib import ExitStack
 
@@ -15,6 +16,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(HERE), "window"))
 
 import harness  # noqa: E402
 import xserver  # noqa: E402
+from screenshot import Screenshot  # noqa: E402
 
 
 def wine_environment(prefix):
@@ -91,3 +93,32 @@ def enter_game(stack, screen=(1024, 768), dpi=96):
     game = stack.enter_context(WineGame(server))
     game.wait_window()
     return game
+
+
+def check_box(case, game, box, name):
+    """The system's message box as the game shows it: centred over the game's window,
+    its message centred over the button, and the game's window (frame and all) wholly
+    on the work area; photographed alone and over the game's window."""
+    time.sleep(0.5)  # placed and drawn
+    shot = Screenshot.of(box)
+    shot.save("wine_box_" + name)
+    gx, gy, gw, gh = game.place(game.window)
+    bx, by, bw, bh = game.place(box)
+    print("%s: the game at (%d, %d) %d x %d, the box at (%d, %d) %d x %d" %
+          (name, gx, gy, gw, gh, bx, by, bw, bh))
+    case.assertLessEqual(abs((2 * bx + bw) - (2 * gx + gw)), 4, "off centre across")
+    case.assertLessEqual(abs((2 * by + bh) - (2 * gy + gh)), 4, "off centre down")
+    text = shot.bounds(0, 0, shot.width, shot.height * 2 // 5, lambda p: max(p) <= 100)
+    case.assertIsNotNone(text, "no message")
+    case.assertLessEqual(abs(text[0] + text[2] - shot.width), 3, text)
+
+    left, right, top, bottom = game.frame_extents(game.window)
+    screen = Screenshot.of(game.x.screen().root)
+    rows = screen.region(gx - left, gy - top, gx + gw + right, gy + gh + bottom)
+    Screenshot(len(rows[0]) // 3, len(rows), b"".join(rows)).save("wine_box_over_game_" + name)
+    ax, ay, aw, ah = game.work_area()
+    case.assertGreaterEqual(gx - left, ax)
+    case.assertGreaterEqual(gy - top, ay)
+    case.assertLessEqual(gx + gw + right, ax + aw)
+    case.assertLessEqual(gy + gh + bottom, ay + ah)
+    return bw, bh
