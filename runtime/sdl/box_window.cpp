@@ -4,6 +4,7 @@
 
 #include "runtime/sdl/descriptor_shortage.h"
 #include "runtime/sdl/font_match.h"
+#include "runtime/sdl/window_placement.h"
 #include "runtime/sdl/x11_window_hints.h"
 
 namespace runtime::sdl {
@@ -120,6 +121,7 @@ BoxWindow::BoxWindow(SDL_Window* parent, const std::string& title, const std::st
     SDL_SetWindowSize(window_.get(), layout_.width, layout_.height);
     SDL_SetWindowPosition(window_.get(), parentX + (parentW - layout_.width) / 2,
                           parentY + (parentH - layout_.height) / 2);
+    keepOnWorkArea(window_.get());
     // Transient for the game's window, so that the desktop keeps it above and
     // treats the two as one application; no desktop needs it to show the box.
     SDL_SetWindowModalFor(window_.get(), parent);

@@ -150,7 +150,7 @@ Micros sleepTowards(Micros deadline, Micros now) {
 }
 
 // Gives the window the client size of its scale, in SDL's units, and moves it back
-// onto its screen as far as it no longer fits where it stands.
+// onto its screen as far as it no longer fits there.
 void sizeWindow(SDL_Window* window, PixelSize client, double pixelsPerPoint) {
     const int width = wholePixels(std::ceil(client.width / pixelsPerPoint));
     const int height = wholePixels(std::ceil(client.height / pixelsPerPoint));
@@ -160,7 +160,13 @@ void sizeWindow(SDL_Window* window, PixelSize client, double pixelsPerPoint) {
     if (width == oldWidth && height == oldHeight) {
         return;
     }
+    // About its middle, which stays where the desktop (or SDL, where no window manager
+    // places windows) put it.
+    int x = 0;
+    int y = 0;
+    SDL_GetWindowPosition(window, &x, &y);
     SDL_SetWindowSize(window, width, height);
+    SDL_SetWindowPosition(window, x + (oldWidth - width) / 2, y + (oldHeight - height) / 2);
     sdl::keepOnWorkArea(window);
 }
 
