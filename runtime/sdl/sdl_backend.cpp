@@ -22,6 +22,7 @@
 #include "runtime/sdl/font_match.h"
 #include "runtime/sdl/key_filter.h"
 #include "runtime/sdl/picture_decoding.h"
+#include "runtime/sdl/quit_signals.h"
 #include "runtime/sdl/scene_painter.h"
 #include "runtime/sdl/sdl_handles.h"
 #include "runtime/sdl/sdl_libraries.h"
@@ -341,6 +342,7 @@ struct SdlBackend::Impl {
         std::vector<SDL_Event> batch;
         bool dismissed = false;
         while (!dismissed) {
+            endOnQuitSignal();
             batch.clear();
             takeQueued(batch);
             if (batch.empty()) {
@@ -376,9 +378,15 @@ struct SdlBackend::Impl {
         }
     }
 
-    // SDL turns SIGTERM and SIGINT into a quit, which no window of the game's asks
-    // for while a box is up (a closed window asks only for its own close): a logout or
-    // a kill does not wait on a box that nobody may see, the program ends now.
+    // SIGTERM and SIGINT end the program under a box too: a logout or a kill does not
+    // wait on a box that nobody may see. Where SDL has the signals (nothing could be
+    // set up for them) they come as its quit, which no window of the game's asks for
+    // while a box is up: a closed window asks only for its own close.
+    static void endOnQuitSignal() {
+        if (sdl::quitSignalled()) {
+            throw ProgramEnd{};
+        }
+    }
     static void endOnQuit(const SDL_Event& event) {
         if (event.type == SDL_QUIT) {
             throw ProgramEnd{};
@@ -425,6 +433,7 @@ struct SdlBackend::Impl {
 
 SdlBackend::SdlBackend(const FormLayout& layout) {
     chooseDefaults();
+    sdl::takeQuitSignals();
     impl_ = std::make_unique<Impl>(layout);
 }
 
@@ -455,6 +464,11 @@ void SdlBackend::wait(std::optional<Micros> deadline, std::vector<InputEvent>& e
     std::optional<SDL_Event> taken;
     std::vector<SDL_Event> batch;
     for (;;) {
+        if (sdl::quitSignalled()) {
+            // SIGTERM or SIGINT: the end, as a close of the window is.
+            events.push_back(InputEvent{InputEvent::Type::Close});
+            return;
+        }
         if (woken == Woken::ForInput) {
             // One pump's events go through the key filter together: what SDL makes up
             // around a change of focus is told by what stands next to it.
