@@ -7,6 +7,8 @@
 
 #include "runtime/core/clock.h"
 #include "runtime/core/controls.h"
+#include "runtime/core/display_scale.h"
+#include "runtime/core/frame.h"
 #include "runtime/core/run_error.h"
 
 namespace runtime {
@@ -58,9 +60,12 @@ class Backend : public Clock {
     virtual void takeInput(std::vector<InputEvent>& events) = 0;
     // The screen's refresh interval, where the platform knows it.
     virtual std::optional<Micros> refreshInterval() const { return std::nullopt; }
-    // Shows `scene`, in which `changes` is what the writes since the frame before
-    // changed: a back end that redraws only that can take it from there.
-    virtual void present(const ControlStore& scene, const SceneChanges& changes) = 0;
+    // The scale the window is drawn at now: the core makes each frame at it, and the
+    // whole window again after it changes.
+    virtual TwipMapping mapping() const { return TwipMapping(); }
+    // Shows a frame: redraws its areas with its operations (or the whole window with
+    // all of them), and nothing when it has no area.
+    virtual void present(const Frame& frame) = 0;
     // Modal: returns once the box is dismissed; throws BoxUnavailable when it cannot
     // be shown. The game's window keeps being drawn meanwhile, from the last frame.
     virtual void showBox(const std::string& title, const std::string& text) = 0;

@@ -127,6 +127,7 @@ class ControlStore {
     // scene is to be shown again (the first frame, a window the display exposed).
     bool sceneChanged() const { return wholeScene_ || !changes_.empty(); }
     void markSceneChanged() { wholeScene_ = true; }
+    bool wholeSceneDue() const { return wholeScene_; }
     void clearSceneChanged();
 
     Micros now() const { return clock_->now(); }

@@ -1,6 +1,7 @@
 #include "runtime/core/frame_damage.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <optional>
 
@@ -9,9 +10,10 @@ namespace runtime {
 namespace {
 
 // Two areas are drawn as one when the one that holds both is no bigger than they are
-// together plus this much: the two places of a moving sprite, or a row of the
-// formation, become one area each rather than dozens.
-constexpr long kMergeSlack = 32L * 32;
+// together plus this much, in pixels of a 96-dpi screen: the two places of a moving
+// sprite, or a row of the formation, become one area each rather than dozens, at any
+// scale.
+constexpr double kMergeSlack = 32.0 * 32;
 
 long area(const PixelRect& r) {
     return static_cast<long>(r.width) * r.height;
@@ -52,6 +54,10 @@ bool overlaps(const PixelRect& a, const PixelRect& b) {
     return intersect(a, b).has_value();
 }
 
+long FrameDamage::mergeSlack(const TwipMapping& mapping) {
+    return std::lround(kMergeSlack * mapping.scale() * mapping.scale());
+}
+
 void FrameDamage::add(PixelRect r) {
     std::optional<PixelRect> clipped = intersect(r, window_);
     if (!clipped) {
@@ -60,7 +66,7 @@ void FrameDamage::add(PixelRect r) {
     // Takes in every area it comes close to, until none is left that it does.
     for (std::size_t k = 0; k < areas_.size();) {
         const PixelRect both = unite(areas_[k], *clipped);
-        if (area(both) <= area(areas_[k]) + area(*clipped) + kMergeSlack) {
+        if (area(both) <= area(areas_[k]) + area(*clipped) + slack_) {
             clipped = both;
             areas_[k] = areas_.back();
             areas_.pop_back();

@@ -21,7 +21,9 @@ class FrameDamage {
   public:
     // A window of `window` device pixels, drawn at `mapping`.
     explicit FrameDamage(PixelSize window, const TwipMapping& mapping = TwipMapping())
-        : mapping_(mapping), window_{0, 0, window.width, window.height} {}
+        : mapping_(mapping),
+          window_{0, 0, window.width, window.height},
+          slack_(mergeSlack(mapping)) {}
 
     // The areas of the window to redraw to show `scene`, given what changed in it since
     // the frame before; empty when nothing shown looks different, the whole window on
@@ -34,10 +36,12 @@ class FrameDamage {
     bool wholeWindow() const { return areas_.size() == 1 && areas_.front() == window_; }
 
   private:
+    static long mergeSlack(const TwipMapping& mapping);
     void add(PixelRect area);
 
     TwipMapping mapping_;
     PixelRect window_;
+    long slack_;
     bool whole_ = true;
     std::vector<PixelRect> areas_;
 };

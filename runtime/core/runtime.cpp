@@ -20,6 +20,7 @@ Runtime::Runtime(const FormLayout& layout, Backend& backend)
     : backend_(backend),
       clock_(backend),
       store_(layout, clock_),
+      frames_(layout),
       boxTitle_(layout.applicationTitle),
       timerHandlers_(store_.all().size()) {}
 
@@ -230,7 +231,7 @@ void Runtime::presentNow() {
     if (!store_.sceneChanged()) {
         return;
     }
-    backend_.present(store_, store_.changes());
+    backend_.present(frames_.next(store_, backend_.mapping(), store_.wholeSceneDue()));
     store_.clearSceneChanged();
     lastPresent_ = backend_.now();
 }

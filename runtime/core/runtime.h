@@ -10,6 +10,7 @@
 #include "runtime/core/checked.h"
 #include "runtime/core/controls.h"
 #include "runtime/core/form_layout.h"
+#include "runtime/core/frame.h"
 #include "runtime/core/key_gate.h"
 #include "runtime/core/key_repeat.h"
 
@@ -90,6 +91,7 @@ class Runtime {
     Backend& backend_;
     EventClock clock_;
     ControlStore store_;
+    FrameMaker frames_;
     std::string boxTitle_;
     KeyGate gate_;
     std::function<void()> load_;

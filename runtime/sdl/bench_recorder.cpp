@@ -132,22 +132,16 @@ void BenchRecorder::frameBegins() {
     }
 }
 
-void BenchRecorder::frameShown(const ControlStore& scene, const SceneChanges& changes) {
+void BenchRecorder::frameShown(const Frame& frame) {
     if (!log_) {
         return;
     }
     const Micros end = log_->now();
-    const std::vector<Control>& controls = scene.all();
     // The visible shapes: the game's bullets in flight.
-    const auto shapes = std::count_if(controls.begin(), controls.end(), [](const Control& c) {
-        return isDrawn(c) && c.kind == ControlKind::Shape;
+    const auto shapes = std::count_if(frame.ops.begin(), frame.ops.end(), [](const DrawOp& op) {
+        return op.kind == DrawOp::Kind::Shape;
     });
-    // A frame shows just what the one before it did when every control written since
-    // looks as it did then.
-    const bool same = !log_->frames.empty() &&
-                      std::all_of(changes.begin(), changes.end(), [&](const SceneChange& change) {
-                          return shownLook(controls[change.slot]) == change.before;
-                      });
+    const bool same = !log_->frames.empty() && frame.showsNothingNew;
     log_->frames.push_back({log_->frameBegin, end, static_cast<int>(shapes), same});
 }
 

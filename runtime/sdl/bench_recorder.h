@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "runtime/core/controls.h"
+#include "runtime/core/frame.h"
 
 // What the back end tells the benchmarks about itself: how late each tick came, when
 // the loop woke, when keys arrived and frames went out. Only the bench build
@@ -31,7 +32,7 @@ class BenchRecorder {
     void frameBegins();
     // `changes` is what the runtime handed the frame: what the writes since the one
     // before changed.
-    void frameShown(const ControlStore& scene, const SceneChanges& changes);
+    void frameShown(const Frame& frame);
 
   private:
     struct Log;
@@ -53,7 +54,7 @@ class BenchRecorder {
     void exposed() {}
     void tick(const Control& /*timer*/, Micros /*due*/) {}
     void frameBegins() {}
-    void frameShown(const ControlStore& /*scene*/, const SceneChanges& /*changes*/) {}
+    void frameShown(const Frame& /*frame*/) {}
 };
 
 }  // namespace runtime::sdl

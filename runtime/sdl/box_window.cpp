@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "runtime/core/display_scale.h"
 #include "runtime/sdl/descriptor_shortage.h"
 #include "runtime/sdl/font_match.h"
 #include "runtime/sdl/window_placement.h"
@@ -11,7 +12,6 @@ namespace runtime::sdl {
 
 namespace {
 
-constexpr float kScreenDpi = 96;
 constexpr const char* kButtonText = "OK";
 
 constexpr SDL_Color kInk{0, 0, 0, SDL_ALPHA_OPAQUE};
@@ -41,7 +41,7 @@ SdlPtr<TTF_Font> openBoxFont(const std::string& face, const std::string& shown, 
     wanted.face = face;
     wanted.points = kBoxPoints;
     const FontFile file = boxFontFile(wanted, shown);
-    const auto dpi = static_cast<unsigned>(kScreenDpi * scale + 0.5F);
+    const auto dpi = static_cast<unsigned>(kReferenceDpi * scale + 0.5);
     SdlPtr<TTF_Font> font(
         TTF_OpenFontIndexDPI(file.path.c_str(), kBoxPoints, file.index, dpi, dpi));
     if (!font) {

@@ -3,19 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
-#include <tuple>
 
+#include "runtime/core/frame.h"
 #include "runtime/sdl/descriptor_shortage.h"
 #include "runtime/sdl/font_match.h"
 
 namespace runtime::sdl {
 
 namespace {
-
-bool sameFont(const FontChoice& a, const FontChoice& b) {
-    return std::tie(a.face, a.points, a.weight, a.italic, a.underline, a.strikeout) ==
-           std::tie(b.face, b.points, b.weight, b.italic, b.underline, b.strikeout);
-}
 
 SdlPtr<TTF_Font> openFont(const FontChoice& choice, const std::string& shown, unsigned dpi) {
     const FontFile file = matchFont(choice, shown);
@@ -66,7 +61,7 @@ TTF_Font* LabelText::fontFor(const FontChoice& choice, const std::string& captio
     return fonts_.back().font.get();
 }
 
-LabelText::RenderedCaption LabelText::render(const Control& label, int wrapWidth) {
+LabelText::RenderedCaption LabelText::render(const DrawOp& label, int wrapWidth) {
     RenderedCaption rendered;
     rendered.caption = label.caption;
     rendered.colour = label.foreground;
@@ -77,7 +72,7 @@ LabelText::RenderedCaption LabelText::render(const Control& label, int wrapWidth
     const SDL_Color colour{label.foreground.red, label.foreground.green, label.foreground.blue,
                            SDL_ALPHA_OPAQUE};
     const SdlPtr<SDL_Surface> surface(
-        TTF_RenderUTF8_Blended_Wrapped(fontFor(label.font, label.caption), label.caption.c_str(),
+        TTF_RenderUTF8_Blended_Wrapped(fontFor(*label.font, label.caption), label.caption.c_str(),
                                        colour, static_cast<Uint32>(wrapWidth)));
     if (!surface) {
         throw std::runtime_error(std::string("a caption cannot be drawn: ") + TTF_GetError());
@@ -92,7 +87,8 @@ LabelText::RenderedCaption LabelText::render(const Control& label, int wrapWidth
     return rendered;
 }
 
-void LabelText::draw(std::size_t slot, const Control& label, const SDL_Rect& box) {
+void LabelText::draw(const DrawOp& label, const SDL_Rect& box) {
+    const std::size_t slot = label.slot;
     if (slot >= captions_.size()) {
         captions_.resize(slot + 1);
     }

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "runtime/core/controls.h"
+#include "runtime/core/display_scale.h"
 #include "runtime/core/form_layout.h"
+#include "runtime/core/frame.h"
 #include "runtime/sdl/sdl_handles.h"
 
 namespace runtime::sdl {
@@ -17,12 +18,13 @@ namespace runtime::sdl {
 // moves sprites does not lay out text again.
 class LabelText {
   public:
-    // Fonts given in points are laid out at `dpi`: 18 points are 24 pixels at 96.
-    LabelText(SDL_Renderer* renderer, const FormLayout& layout, double dpi = 96);
+    // Fonts given in points are laid out at `dpi`: 18 points are 24 pixels at the
+    // reference density.
+    LabelText(SDL_Renderer* renderer, const FormLayout& layout, double dpi = kReferenceDpi);
 
-    // The caption of the label in `slot`, left-aligned from the top-left of `box`,
-    // wrapped at its width and clipped to it, on a transparent background.
-    void draw(std::size_t slot, const Control& label, const SDL_Rect& box);
+    // The label's caption, left-aligned from the top-left of `box`, wrapped at its
+    // width and clipped to it, on a transparent background.
+    void draw(const DrawOp& label, const SDL_Rect& box);
 
   private:
     struct OpenFont {
@@ -41,7 +43,7 @@ class LabelText {
     // The font of a face, opened the first time with one that has the digits and
     // `caption`'s characters.
     TTF_Font* fontFor(const FontChoice& choice, const std::string& caption);
-    RenderedCaption render(const Control& label, int wrapWidth);
+    RenderedCaption render(const DrawOp& label, int wrapWidth);
 
     SDL_Renderer* renderer_;
     unsigned dpi_;

@@ -46,24 +46,23 @@ SDL_Texture* ScaledPictures::texture(int id, int width, int height) {
     if (id < 0 || static_cast<std::size_t>(id) >= drawings_.size() || width <= 0 || height <= 0) {
         return nullptr;
     }
-    const auto made = std::find_if(sized_.begin(), sized_.end(), [&](const Sized& s) {
-        return s.id == id && s.width == width && s.height == height;
-    });
-    if (made != sized_.end()) {
-        return made->texture.get();
-    }
-    SDL_Surface* drawing = drawings_[static_cast<std::size_t>(id)].get();
-    SdlPtr<SDL_Surface> scaled;
-    if (drawing->w != width || drawing->h != height) {
-        scaled = resized(drawing, width, height);
-        drawing = scaled.get();
-    }
-    SdlPtr<SDL_Texture> texture(SDL_CreateTextureFromSurface(renderer_, drawing));
-    if (!texture) {
-        throw std::runtime_error(std::string("a picture cannot be drawn: ") + SDL_GetError());
-    }
-    sized_.push_back({id, width, height, std::move(texture)});
-    return sized_.back().texture.get();
+    return sized_
+        .at(id, {width, height},
+            [&] {
+                SDL_Surface* drawing = drawings_[static_cast<std::size_t>(id)].get();
+                SdlPtr<SDL_Surface> scaled;
+                if (drawing->w != width || drawing->h != height) {
+                    scaled = resized(drawing, width, height);
+                    drawing = scaled.get();
+                }
+                SdlPtr<SDL_Texture> texture(SDL_CreateTextureFromSurface(renderer_, drawing));
+                if (!texture) {
+                    throw std::runtime_error(std::string("a picture cannot be drawn: ") +
+                                             SDL_GetError());
+                }
+                return texture;
+            })
+        .get();
 }
 
 }  // namespace runtime::sdl

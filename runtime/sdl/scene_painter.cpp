@@ -1,7 +1,5 @@
 #include "runtime/sdl/scene_painter.h"
 
-#include "runtime/core/frame_damage.h"
-
 namespace runtime::sdl {
 
 namespace {
@@ -19,60 +17,49 @@ SDL_Rect toSdl(const PixelRect& r) {
 ScenePainter::ScenePainter(SDL_Renderer* renderer, const FormLayout& layout,
                            const TwipMapping& mapping)
     : renderer_(renderer),
-      mapping_(mapping),
-      background_(layout.background),
       pictures_(renderer, layout.pictures, mapping.scale()),
       labels_(renderer, layout, mapping.dpi()) {}
 
-void ScenePainter::paint(const ControlStore& scene) {
-    setColour(renderer_, background_);
+void ScenePainter::paintWhole(const Frame& frame) {
+    setColour(renderer_, frame.background);
     SDL_RenderClear(renderer_);
-    const std::vector<Control>& controls = scene.all();
-    for (std::size_t slot = 0; slot < controls.size(); ++slot) {
-        if (isDrawn(controls[slot])) {
-            paintControl(slot, controls[slot]);
-        }
+    for (const DrawOp& op : frame.ops) {
+        draw(op);
     }
 }
 
-void ScenePainter::paint(const ControlStore& scene, std::span<const PixelRect> areas) {
-    const std::vector<Control>& controls = scene.all();
-    for (const PixelRect& area : areas) {
-        const SDL_Rect clip = toSdl(area);
+void ScenePainter::paintAreas(const Frame& frame) {
+    for (const FrameArea& area : frame.areas) {
+        const SDL_Rect clip = toSdl(area.rect);
         SDL_RenderSetClipRect(renderer_, &clip);
         // Clearing would ignore the clip: fill the area instead.
-        setColour(renderer_, background_);
+        setColour(renderer_, frame.background);
         SDL_RenderFillRect(renderer_, &clip);
-        for (std::size_t slot = 0; slot < controls.size(); ++slot) {
-            const Control& c = controls[slot];
-            if (isDrawn(c) && overlaps(pixelBox(c, mapping_), area)) {
-                paintControl(slot, c);
-            }
+        for (const std::size_t op : area.ops) {
+            draw(frame.ops[op]);
         }
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
-void ScenePainter::paintControl(std::size_t slot, const Control& control) {
-    const SDL_Rect box = toSdl(pixelBox(control, mapping_));
-    switch (control.kind) {
-        case ControlKind::Image: {
-            SDL_Texture* picture = pictures_.texture(control.picture.id, box.w, box.h);
+void ScenePainter::draw(const DrawOp& op) {
+    const SDL_Rect box = toSdl(op.box);
+    switch (op.kind) {
+        case DrawOp::Kind::Picture: {
+            SDL_Texture* picture = pictures_.texture(op.picture, box.w, box.h);
             if (picture != nullptr) {
                 SDL_RenderCopy(renderer_, picture, nullptr, &box);
             }
             break;
         }
-        case ControlKind::Shape:
-            setColour(renderer_, control.fill);
+        case DrawOp::Kind::Shape:
+            setColour(renderer_, op.fill);
             SDL_RenderFillRect(renderer_, &box);
-            setColour(renderer_, control.border);
+            setColour(renderer_, op.border);
             SDL_RenderDrawRect(renderer_, &box);
             break;
-        case ControlKind::Label:
-            labels_.draw(slot, control, box);
-            break;
-        case ControlKind::Timer:  // a timer has nothing to show
+        case DrawOp::Kind::Label:
+            labels_.draw(op, box);
             break;
     }
 }

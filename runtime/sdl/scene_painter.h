@@ -1,23 +1,19 @@
 #pragma once
 #include <SDL.h>
 
-#include <span>
-#include <vector>
-
-#include "runtime/core/controls.h"
 #include "runtime/core/display_scale.h"
 #include "runtime/core/form_layout.h"
+#include "runtime/core/frame.h"
 #include "runtime/sdl/label_text.h"
 #include "runtime/sdl/scaled_pictures.h"
 #include "runtime/sdl/sdl_handles.h"
 
 namespace runtime::sdl {
 
-// A box of the core's (runtime/core/frame_damage.h) as SDL takes it.
+// A box of the core's as SDL takes it.
 SDL_Rect toSdl(const PixelRect& r);
 
-// Draws the form's scene on a renderer: the background, then every visible control
-// in the store's order, each over those before it.
+// Draws the core's frames on a renderer.
 class ScenePainter {
   public:
     // Decodes the form's pictures, each in the drawing made for `mapping`'s scale or
@@ -26,18 +22,16 @@ class ScenePainter {
     ScenePainter(SDL_Renderer* renderer, const FormLayout& layout,
                  const TwipMapping& mapping = TwipMapping());
 
-    // Draws a whole frame; presenting it is the caller's.
-    void paint(const ControlStore& scene);
-    // Draws the frame within `areas` only, leaving the rest of the target as it was:
-    // each area from the background up, with every control that reaches into it.
-    void paint(const ControlStore& scene, std::span<const PixelRect> areas);
+    // Draws the whole window: the background, then every operation of the frame.
+    // Presenting it is the caller's.
+    void paintWhole(const Frame& frame);
+    // Draws the frame's areas only, leaving the rest of the target as it was.
+    void paintAreas(const Frame& frame);
 
   private:
-    void paintControl(std::size_t slot, const Control& control);
+    void draw(const DrawOp& op);
 
     SDL_Renderer* renderer_;
-    TwipMapping mapping_;
-    Colour background_;
     ScaledPictures pictures_;
     LabelText labels_;
 };

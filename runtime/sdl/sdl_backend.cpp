@@ -12,7 +12,6 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "runtime/core/frame_damage.h"
 #include "runtime/core/platform_stamps.h"
 #include "runtime/sdl/bench_recorder.h"
 #include "runtime/sdl/box_layout.h"
@@ -240,7 +239,6 @@ struct SdlBackend::Impl {
           scale(layout.clientWidth, layout.clientHeight, screen.metrics),
           renderer(sizedRenderer()),
           painter(renderer.get(), layout, scale.mapping()),
-          damage(scale.client(), scale.mapping()),
           partialFrames(drawsInWindowSurface(renderer.get())),
           waiter(window.get()),
           refreshInterval(displayRefreshInterval(window.get())),
@@ -275,7 +273,6 @@ struct SdlBackend::Impl {
         }
         sizeWindow(window.get(), scale.client(), screen.pixelsPerPoint);
         painter = sdl::ScenePainter(renderer.get(), layout, scale.mapping());
-        damage = FrameDamage(scale.client(), scale.mapping());
         return true;
     }
 
@@ -347,40 +344,38 @@ struct SdlBackend::Impl {
                 recorder.keyDown(input->keyCode);
             } else if (input->type == InputEvent::Type::Exposed) {
                 recorder.exposed();
-                damage.invalidate();
             }
             events.push_back(*input);
         }
     }
 
-    // Draws what changed since the frame before and sends it to the window; false
-    // when nothing shown has changed.
-    bool drawFrame(const ControlStore& scene, const SceneChanges& changes) {
-        const std::vector<PixelRect>& areas = damage.areas(scene, changes);
-        if (areas.empty()) {
+    // Draws the frame's areas and sends them to the window; false when it has none.
+    bool drawFrame(const Frame& frame) {
+        if (frame.empty()) {
             return false;
         }
-        if (!partialFrames || damage.wholeWindow()) {
-            painter.paint(scene);
+        if (!partialFrames || frame.whole) {
+            painter.paintWhole(frame);
             SDL_RenderPresent(renderer.get());
         } else {
-            painter.paint(scene, areas);
+            painter.paintAreas(frame);
             SDL_RenderFlush(renderer.get());
             sent.clear();
-            std::transform(areas.begin(), areas.end(), std::back_inserter(sent), sdl::toSdl);
+            std::transform(frame.areas.begin(), frame.areas.end(), std::back_inserter(sent),
+                           [](const FrameArea& area) { return sdl::toSdl(area.rect); });
             SDL_UpdateWindowSurfaceRects(window.get(), sent.data(), static_cast<int>(sent.size()));
         }
         return true;
     }
 
-    // The whole scene as it stands, sent to the window at once.
+    // The last frame's whole scene, sent to the window at once: the window is exposed
+    // while a box keeps the form's loop from making frames.
     void repaintWhole() {
-        if (lastScene == nullptr) {
+        if (!lastFrame) {
             return;
         }
-        painter.paint(*lastScene);
+        painter.paintWhole(*lastFrame);
         SDL_RenderPresent(renderer.get());
-        damage.invalidate();
     }
 
     // The box's own loop: it sleeps until the display sends something, keeps the
@@ -479,7 +474,6 @@ struct SdlBackend::Impl {
     WindowScale scale;
     SdlPtr<SDL_Renderer> renderer;
     sdl::ScenePainter painter;
-    FrameDamage damage;
     std::vector<SDL_Rect> sent;  // the areas of a partial frame, as SDL takes them
     bool partialFrames;
     sdl::EventWait waiter;
@@ -489,8 +483,8 @@ struct SdlBackend::Impl {
     sdl::ServerKeys serverKeys;
     MillisecondStamps serverTime;
     std::string boxFace;
-    // The scene the runtime last presented, which it keeps for as long as it runs.
-    const ControlStore* lastScene = nullptr;
+    // The frame presented last, for redrawing the window under a box.
+    std::optional<Frame> lastFrame;
     std::vector<QueuedEvent> pumped;      // what the last pumps brought, not yet taken
     std::vector<InputEvent> keptFromBox;  // for the form's loop, once the box has gone
 };
@@ -552,12 +546,17 @@ std::optional<Micros> SdlBackend::refreshInterval() const {
     return impl_->refreshInterval;
 }
 
-void SdlBackend::present(const ControlStore& scene, const SceneChanges& changes) {
-    impl_->lastScene = &scene;
+TwipMapping SdlBackend::mapping() const {
+    return impl_->scale.mapping();
+}
+
+void SdlBackend::present(const Frame& frame) {
     impl_->recorder.frameBegins();
-    if (impl_->drawFrame(scene, changes)) {
-        impl_->recorder.frameShown(scene, changes);
+    if (impl_->drawFrame(frame)) {
+        impl_->recorder.frameShown(frame);
     }
+    impl_->lastFrame = frame;
+    impl_->lastFrame->changes = nullptr;
 }
 
 // The form's loop stands still while the box is up: no timer event reaches the form

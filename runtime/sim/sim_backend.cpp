@@ -17,8 +17,10 @@ void SimBackend::takeInput(std::vector<InputEvent>& events) {
     pending_.clear();
 }
 
-void SimBackend::present(const ControlStore& /*scene*/, const SceneChanges& changes) {
-    lastChanges_ = changes;
+void SimBackend::present(const Frame& frame) {
+    lastChanges_ = *frame.changes;
+    lastFrame_ = frame;
+    lastFrame_.changes = &lastChanges_;
     ++frames_;
 }
 

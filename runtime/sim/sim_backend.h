@@ -15,7 +15,8 @@ class SimBackend : public Backend {
     void show() override { shown_ = true; }
     void sleepUntil(std::optional<Micros> deadline) override;
     void takeInput(std::vector<InputEvent>& events) override;
-    void present(const ControlStore& scene, const SceneChanges& changes) override;
+    TwipMapping mapping() const override { return mapping_; }
+    void present(const Frame& frame) override;
     void showBox(const std::string& title, const std::string& text) override;
     void writeLog(const std::string& line) override { log_.push_back(line); }
 
@@ -26,6 +27,8 @@ class SimBackend : public Backend {
     void queue(InputEvent event) { pending_.push_back(event); }
     // From now on every box fails to show, as on a platform that has none.
     void failBoxes() { boxesFail_ = true; }
+    // The window is drawn at this scale from now on, as after a move to another screen.
+    void drawAt(const TwipMapping& mapping) { mapping_ = mapping; }
     // How long the player takes to dismiss each box from now on.
     void answerBoxesAfter(Micros wait) { boxWait_ = wait; }
 
@@ -38,6 +41,8 @@ class SimBackend : public Backend {
     const std::vector<long>& framesAtBoxes() const { return framesAtBoxes_; }
     // What the runtime handed the last frame as changed since the one before.
     const SceneChanges& lastChanges() const { return lastChanges_; }
+    // The last frame presented, as the runtime made it.
+    const Frame& lastFrame() const { return lastFrame_; }
 
   private:
     Micros now_ = 0;
@@ -50,6 +55,8 @@ class SimBackend : public Backend {
     std::vector<std::string> log_;
     long frames_ = 0;
     SceneChanges lastChanges_;
+    Frame lastFrame_;
+    TwipMapping mapping_;
     bool shown_ = false;
     bool boxesFail_ = false;
 };

@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <string>
 
-#include "runtime/core/frame_damage.h"
-
 namespace runtime::web {
 
 namespace {
@@ -30,30 +28,23 @@ std::int32_t fontCentipixels(int points, const TwipMapping& mapping) {
     return static_cast<std::int32_t>(std::lround(mapping.fontPixels(points) * 100));
 }
 
-void paintList(const ControlStore& scene, Colour background, const TwipMapping& mapping,
-               std::vector<std::int32_t>& ops) {
+void paintList(const Frame& frame, std::vector<std::int32_t>& ops) {
     ops.clear();
-    push(ops, PaintOp::Clear, {}, packColour(background));
-    for (const Control& c : scene.all()) {
-        if (!isDrawn(c)) {
-            continue;
-        }
-        const PixelRect box = pixelBox(c, mapping);
-        switch (c.kind) {
-            case ControlKind::Image:
-                if (c.picture.id >= 0) {
-                    push(ops, PaintOp::Picture, box, c.picture.id);
+    push(ops, PaintOp::Clear, {}, packColour(frame.background));
+    for (const DrawOp& op : frame.ops) {
+        switch (op.kind) {
+            case DrawOp::Kind::Picture:
+                if (op.picture >= 0) {
+                    push(ops, PaintOp::Picture, op.box, op.picture);
                 }
                 break;
-            case ControlKind::Shape:
-                push(ops, PaintOp::Rect, box, packColour(c.fill), packColour(c.border));
+            case DrawOp::Kind::Shape:
+                push(ops, PaintOp::Rect, op.box, packColour(op.fill), packColour(op.border));
                 break;
-            case ControlKind::Label:
-                push(ops, PaintOp::Text, box, packColour(c.foreground),
-                     fontCentipixels(c.font.points, mapping), address(c.caption),
-                     address(c.font.face));
-                break;
-            case ControlKind::Timer:
+            case DrawOp::Kind::Label:
+                push(ops, PaintOp::Text, op.box, packColour(op.foreground),
+                     fontCentipixels(op.font->points, frame.mapping), address(op.caption),
+                     address(op.font->face));
                 break;
         }
     }

@@ -2,8 +2,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "runtime/core/controls.h"
 #include "runtime/core/display_scale.h"
+#include "runtime/core/form_layout.h"
+#include "runtime/core/frame.h"
 
 namespace runtime::web {
 
@@ -17,11 +18,10 @@ struct PaintOp {
 // Colours travel as 0xRRGGBB.
 std::int32_t packColour(Colour c);
 
-// The whole scene at `mapping`: the background, then every visible control in the
-// form's order. A label's operation carries the addresses of its caption and its
-// font's face, which stay valid until the scene next changes.
-void paintList(const ControlStore& scene, Colour background, const TwipMapping& mapping,
-               std::vector<std::int32_t>& ops);
+// The whole window of a frame: the background, then every operation in order. A
+// label's operation carries the addresses of its caption and its font's face, which
+// stay valid until the next frame is made.
+void paintList(const Frame& frame, std::vector<std::int32_t>& ops);
 
 // The label's font size in backing-store pixels, times 100.
 std::int32_t fontCentipixels(int points, const TwipMapping& mapping);

@@ -65,8 +65,7 @@ constexpr int kTypeMask = 0xff;
 WebBackend::WebBackend(const FormLayout& layout)
     : pictures_(layout.pictures),
       clientWidth_(layout.clientWidth),
-      clientHeight_(layout.clientHeight),
-      background_(layout.background) {
+      clientHeight_(layout.clientHeight) {
     // Every drawing is decoded now, as the pixel ratio may change at any time; they
     // are in the program's download whether drawn or not.
     std::vector<const unsigned char*> bytes;
@@ -159,9 +158,17 @@ void WebBackend::takeInput(std::vector<InputEvent>& events) {
     }
 }
 
-// The page draws each frame whole, from one list handed over in one call.
-void WebBackend::present(const ControlStore& scene, const SceneChanges& /*changes*/) {
-    web::paintList(scene, background_, geometry_.mapping, ops_);
+TwipMapping WebBackend::mapping() const {
+    return geometry_.mapping;
+}
+
+// The page draws each frame that changes something whole, from one list handed over in
+// one call: the canvas keeps nothing the page has to mend.
+void WebBackend::present(const Frame& frame) {
+    if (frame.empty()) {
+        return;
+    }
+    web::paintList(frame, ops_);
     page_paint(ops_.data(), static_cast<int>(ops_.size() / web::PaintOp::kFields),
                static_cast<int>(web::PaintOp::kFields));
 }

@@ -23,7 +23,8 @@ class WebBackend : public Backend {
     void show() override;
     void sleepUntil(std::optional<Micros> deadline) override;
     void takeInput(std::vector<InputEvent>& events) override;
-    void present(const ControlStore& scene, const SceneChanges& changes) override;
+    TwipMapping mapping() const override;
+    void present(const Frame& frame) override;
     void showBox(const std::string& title, const std::string& text) override;
     void writeLog(const std::string& line) override { logLine(line); }
     void tickDispatched(const Control& timer, Micros due) override;
@@ -41,7 +42,6 @@ class WebBackend : public Backend {
     std::vector<PictureAsset> pictures_;
     float clientWidth_;
     float clientHeight_;
-    Colour background_;
     web::CanvasGeometry geometry_;
     std::vector<std::int32_t> ops_;
 };

@@ -56,9 +56,8 @@ RECT workAreaOf(const RECT& place) {
 
 GameWindow::GameWindow(const FormLayout& layout, WindowInbox& inbox)
     : instance_(GetModuleHandleW(nullptr)),
-      clientWidth_(layout.clientWidth),
-      clientHeight_(layout.clientHeight),
-      inbox_(inbox) {
+      inbox_(inbox),
+      scale_(layout.clientWidth, layout.clientHeight, DisplayMetrics{}) {
     registerClass(instance_, &GameWindow::procedure);
     const std::wstring caption = widen(layout.caption);
     // The window learns its screen, and so its density, only once it exists: it is made
@@ -91,12 +90,12 @@ void GameWindow::fit(UINT dpi, const RECT& place) {
     display.dpi = dpi;
     display.usableArea = {work.right - work.left, work.bottom - work.top};
     display.frame = frameAt(dpi);
-    mapping_ = TwipMapping(chooseScale(display, clientWidth_, clientHeight_));
-    client_ = mapping_.size(clientWidth_, clientHeight_);
+    scale_.rescale(display);
 
     const WindowFrame& f = display.frame;
-    const int width = client_.width + f.left + f.right;
-    const int height = client_.height + f.top + f.bottom;
+    const PixelSize client = scale_.client();
+    const int width = client.width + f.left + f.right;
+    const int height = client.height + f.top + f.bottom;
     // Kept where it was put, moved only as far as it takes to show the whole of it.
     const int x =
         std::max(static_cast<int>(work.left),

@@ -46,8 +46,8 @@ class GameWindow {
     GameWindow& operator=(const GameWindow&) = delete;
 
     HWND handle() const { return window_.get(); }
-    const TwipMapping& mapping() const { return mapping_; }
-    PixelSize clientSize() const { return client_; }
+    const TwipMapping& mapping() const { return scale_.mapping(); }
+    PixelSize clientSize() const { return scale_.client(); }
     void show();
 
   private:
@@ -63,10 +63,8 @@ class GameWindow {
     void drag();
 
     HINSTANCE instance_;
-    float clientWidth_, clientHeight_;  // twips
     WindowInbox& inbox_;
-    TwipMapping mapping_;
-    PixelSize client_;
+    WindowScale scale_;
     std::optional<POINT> dragGrip_;  // the cursor's place on the window, while dragged
     WindowHandle window_;
 };

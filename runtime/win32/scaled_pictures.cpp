@@ -1,8 +1,5 @@
 #include "runtime/win32/scaled_pictures.h"
 
-#include <algorithm>
-#include <iterator>
-
 #include "runtime/core/picture_choice.h"
 
 namespace runtime::win32 {
@@ -51,14 +48,7 @@ const DecodedPicture* ScaledPictures::sized(int id, int width, int height) {
     if (drawing.width == width && drawing.height == height) {
         return &drawing;
     }
-    const auto made = std::find_if(sized_.begin(), sized_.end(), [&](const Sized& s) {
-        return s.id == id && s.width == width && s.height == height;
-    });
-    if (made != sized_.end()) {
-        return &made->picture;
-    }
-    sized_.push_back({id, width, height, resized(drawing, width, height)});
-    return &sized_.back().picture;
+    return &sized_.at(id, {width, height}, [&] { return resized(drawing, width, height); });
 }
 
 }  // namespace runtime::win32

@@ -4,15 +4,13 @@
 #include <vector>
 
 #include "runtime/core/form_layout.h"
+#include "runtime/core/sized_pictures.h"
 #include "runtime/win32/wic_pictures.h"
 
 namespace runtime::win32 {
 
-// The form's pictures at the sizes they are drawn at. Each is taken from the drawing
-// made for the scale in use, else the nearest larger one, filtered down once to the
-// size of the box it fills: drawn, it is then copied pixel for pixel, so that a
-// partial redraw clipped to a part of it shows what a whole one does, and a frame
-// costs no filtering.
+// The form's pictures at the sizes they are drawn at (runtime/core/sized_pictures.h),
+// as GDI bitmaps.
 class ScaledPictures {
   public:
     // Decodes every drawing of every picture; throws std::runtime_error when one
@@ -32,15 +30,8 @@ class ScaledPictures {
         std::vector<DecodedPicture> pictures;  // the asset's own drawing, then its larger ones
         std::size_t chosen = 0;                // the one drawn from at the present scale
     };
-    struct Sized {
-        int id;
-        int width;
-        int height;
-        DecodedPicture picture;
-    };
-
     std::vector<Drawings> drawings_;  // by picture id
-    std::vector<Sized> sized_;
+    SizedPictures<DecodedPicture> sized_;
 };
 
 }  // namespace runtime::win32

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "runtime/core/frame_damage.h"
 #include "runtime/win32/text.h"
 
 namespace runtime::win32 {
@@ -23,11 +22,6 @@ void fill(HDC target, const RECT& area, Colour colour) {
     // A stock brush whose colour is set per call: no brush to make and delete.
     SetDCBrushColor(target, colourRef(colour));
     FillRect(target, &area, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
-}
-
-bool sameFace(const FontChoice& a, const FontChoice& b) {
-    return a.face == b.face && a.points == b.points && a.weight == b.weight &&
-           a.italic == b.italic && a.underline == b.underline && a.strikeout == b.strikeout;
 }
 
 FontHandle makeFont(const FontChoice& wanted, const TwipMapping& mapping) {
@@ -75,7 +69,7 @@ void BackBuffer::copyTo(HDC target, const RECT& area) const {
 }
 
 ScenePainter::ScenePainter(const FormLayout& layout, const PictureDecoder& decoder)
-    : background_(layout.background), pictures_(layout.pictures, decoder) {
+    : pictures_(layout.pictures, decoder) {
     for (const ControlDesign& control : layout.controls) {
         if (control.kind == ControlKind::Label && fontFor(control.font) == nullptr) {
             fonts_.push_back({control.font, makeFont(control.font, mapping_)});
@@ -98,61 +92,52 @@ void ScenePainter::setScale(const TwipMapping& mapping) {
 
 HFONT ScenePainter::fontFor(const FontChoice& font) const {
     const auto found = std::find_if(fonts_.begin(), fonts_.end(),
-                                    [&](const ScaledFont& f) { return sameFace(f.face, font); });
+                                    [&](const ScaledFont& f) { return sameFont(f.face, font); });
     return found == fonts_.end() ? nullptr : found->font.get();
 }
 
-void ScenePainter::paint(const ControlStore& scene, std::span<const PixelRect> areas, HDC target) {
-    const std::vector<Control>& controls = scene.all();
-    for (const PixelRect& area : areas) {
-        const RECT clip = toRect(area);
+void ScenePainter::paint(const Frame& frame, HDC target) {
+    for (const FrameArea& area : frame.areas) {
+        const RECT clip = toRect(area.rect);
         IntersectClipRect(target, clip.left, clip.top, clip.right, clip.bottom);
-        fill(target, clip, background_);
-        for (const Control& c : controls) {
-            if (!isDrawn(c)) {
-                continue;
-            }
-            const PixelRect box = pixelBox(c, mapping_);
-            if (overlaps(box, area)) {
-                paintControl(c, box, target);
-            }
+        fill(target, clip, frame.background);
+        for (const std::size_t op : area.ops) {
+            draw(frame.ops[op], target);
         }
         SelectClipRgn(target, nullptr);
     }
 }
 
-void ScenePainter::paintControl(const Control& control, const PixelRect& box, HDC target) {
-    switch (control.kind) {
-        case ControlKind::Image: {
-            const DecodedPicture* picture =
-                pictures_.sized(control.picture.id, box.width, box.height);
+void ScenePainter::draw(const DrawOp& op, HDC target) {
+    const PixelRect& box = op.box;
+    switch (op.kind) {
+        case DrawOp::Kind::Picture: {
+            const DecodedPicture* picture = pictures_.sized(op.picture, box.width, box.height);
             if (picture != nullptr) {
                 BitBlt(target, box.x, box.y, box.width, box.height, picture->dc.get(), 0, 0,
                        SRCCOPY);
             }
             break;
         }
-        case ControlKind::Shape: {
+        case DrawOp::Kind::Shape: {
             const RECT r = toRect(box);
-            fill(target, r, control.fill);
-            SetDCBrushColor(target, colourRef(control.border));
+            fill(target, r, op.fill);
+            SetDCBrushColor(target, colourRef(op.border));
             FrameRect(target, &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
             break;
         }
-        case ControlKind::Label: {
+        case DrawOp::Kind::Label: {
             RECT r = toRect(box);
-            const std::wstring caption = widen(control.caption);
-            const HGDIOBJ previous = SelectObject(target, fontFor(control.font));
+            const std::wstring caption = widen(op.caption);
+            const HGDIOBJ previous = SelectObject(target, fontFor(*op.font));
             SetBkMode(target, TRANSPARENT);
-            SetTextColor(target, colourRef(control.foreground));
+            SetTextColor(target, colourRef(op.foreground));
             // Left-aligned from the top, wrapped at the label's width and clipped to it.
             DrawTextW(target, caption.c_str(), static_cast<int>(caption.size()), &r,
                       DT_LEFT | DT_TOP | DT_WORDBREAK | DT_NOPREFIX);
             SelectObject(target, previous);
             break;
         }
-        case ControlKind::Timer:  // a timer has nothing to show
-            break;
     }
 }
 

@@ -1,12 +1,11 @@
 #pragma once
 #include <windows.h>
 
-#include <span>
 #include <vector>
 
-#include "runtime/core/controls.h"
 #include "runtime/core/display_scale.h"
 #include "runtime/core/form_layout.h"
+#include "runtime/core/frame.h"
 #include "runtime/win32/handles.h"
 #include "runtime/win32/scaled_pictures.h"
 #include "runtime/win32/wic_pictures.h"
@@ -35,8 +34,7 @@ class BackBuffer {
     HGDIOBJ previous_ = nullptr;
 };
 
-// Draws the form's scene into a back buffer at one scale: the background, then every
-// visible control in the store's order, each over those before it.
+// Draws the core's frames into a back buffer at one scale.
 class ScenePainter {
   public:
     // Decodes the form's pictures; throws std::runtime_error when one cannot be.
@@ -49,15 +47,14 @@ class ScenePainter {
     // pictures drawn from the drawings made for it.
     void setScale(const TwipMapping& mapping);
 
-    // Redraws the scene within `areas` of `target`, leaving the rest as it was. A
-    // picture drawn at a size it has not been yet is filtered to it first.
-    void paint(const ControlStore& scene, std::span<const PixelRect> areas, HDC target);
+    // Redraws the frame's areas of `target`, leaving the rest as it was. A picture drawn
+    // at a size it has not been yet is filtered to it first.
+    void paint(const Frame& frame, HDC target);
 
   private:
-    void paintControl(const Control& control, const PixelRect& box, HDC target);
+    void draw(const DrawOp& op, HDC target);
     HFONT fontFor(const FontChoice& font) const;
 
-    Colour background_;
     ScaledPictures pictures_;
     TwipMapping mapping_;
     struct ScaledFont {

@@ -6,7 +6,6 @@
 #include <string>
 #include <utility>
 
-#include "runtime/core/frame_damage.h"
 #include "runtime/win32/box_placement.h"
 #include "runtime/win32/game_window.h"
 #include "runtime/win32/scene_painter.h"
@@ -51,7 +50,6 @@ struct Win32Backend::Impl {
         : inbox(start),
           window(layout, inbox),
           painter(layout, decoder),
-          damage(window.clientSize(), window.mapping()),
           refreshInterval(displayRefreshInterval(window.handle())) {
         rescale();
     }
@@ -61,13 +59,13 @@ struct Win32Backend::Impl {
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
 
-    // A new back buffer and fonts for the window's present scale, drawn whole next.
+    // A new back buffer and fonts for the window's present scale; the core draws it
+    // whole at that scale next.
     void rescale() {
         painter.setScale(window.mapping());
         inbox.picture = nullptr;
         buffer = std::make_unique<win32::BackBuffer>(window.clientSize());
         inbox.picture = buffer.get();
-        damage = FrameDamage(window.clientSize(), window.mapping());
     }
 
     // Hands every message waiting for the thread to its window.
@@ -98,7 +96,6 @@ struct Win32Backend::Impl {
     win32::GameWindow window;
     win32::ScenePainter painter;
     std::unique_ptr<win32::BackBuffer> buffer;
-    FrameDamage damage;
     win32::TickWait waiter;
     std::optional<Micros> refreshInterval;
 };
@@ -138,17 +135,21 @@ std::optional<Micros> Win32Backend::refreshInterval() const {
     return impl_->refreshInterval;
 }
 
-void Win32Backend::present(const ControlStore& scene, const SceneChanges& changes) {
-    const std::vector<PixelRect>& areas = impl_->damage.areas(scene, changes);
-    if (areas.empty()) {
+TwipMapping Win32Backend::mapping() const {
+    return impl_->window.mapping();
+}
+
+void Win32Backend::present(const Frame& frame) {
+    if (frame.empty()) {
         return;
     }
     const win32::BackBuffer& buffer = *impl_->buffer;
-    impl_->painter.paint(scene, areas, buffer.dc());
+    impl_->painter.paint(frame, buffer.dc());
     HWND window = impl_->window.handle();
     HDC dc = GetDC(window);
-    for (const PixelRect& area : areas) {
-        buffer.copyTo(dc, {area.x, area.y, area.x + area.width, area.y + area.height});
+    for (const FrameArea& area : frame.areas) {
+        const PixelRect& r = area.rect;
+        buffer.copyTo(dc, {r.x, r.y, r.x + r.width, r.y + r.height});
     }
     ReleaseDC(window, dc);
 }

@@ -23,7 +23,8 @@ class Win32Backend : public Backend {
     void sleepUntil(std::optional<Micros> deadline) override;
     void takeInput(std::vector<InputEvent>& events) override;
     std::optional<Micros> refreshInterval() const override;
-    void present(const ControlStore& scene, const SceneChanges& changes) override;
+    TwipMapping mapping() const override;
+    void present(const Frame& frame) override;
     void showBox(const std::string& title, const std::string& text) override;
     void writeLog(const std::string& line) override { logLine(line); }
 

@@ -1,6 +1,6 @@
-// The back end redraws only what changed between frames. These check the rules that
-// decide what that is, and that a window kept up by such partial frames shows, pixel
-// for pixel, what a whole redraw of every frame would: on the game's own layout, the
+// The back end redraws only the areas of each frame (the core decides which:
+// tests/core/frame_test.cpp). A window kept up by such partial frames shows, pixel for
+// pixel, what a whole redraw of every frame would: on the game's own layout, the
 // changes of play one after another.
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "layout/zarnok_layout.h"
-#include "runtime/core/frame_damage.h"
+#include "runtime/core/frame.h"
 #include "runtime/sdl/scene_painter.h"
 #include "runtime/sdl/sdl_libraries.h"
 #include "tests/support/case_name.h"
@@ -22,140 +22,9 @@
 namespace {
 
 using runtime::ControlStore;
-using runtime::FrameDamage;
-using runtime::PixelRect;
+using runtime::Frame;
 using runtime::sdl::SdlPtr;
 using testing_support::StillClock;
-
-constexpr int kWidth = 705;
-constexpr int kHeight = 632;
-
-long areaOf(const std::vector<PixelRect>& areas) {
-    long total = 0;
-    for (const PixelRect& r : areas) {
-        total += static_cast<long>(r.width) * r.height;
-    }
-    return total;
-}
-
-bool covers(const std::vector<PixelRect>& areas, const SDL_Rect& box) {
-    for (const PixelRect& r : areas) {
-        const SDL_Rect area = runtime::sdl::toSdl(r);
-        SDL_Rect both{};
-        if (SDL_IntersectRect(&area, &box, &both) && both.w == box.w && both.h == box.h) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool wholeWindow(const std::vector<PixelRect>& areas) {
-    return areas.size() == 1 && areas[0] == PixelRect{0, 0, kWidth, kHeight};
-}
-
-// The areas the next frame redraws, the store's record of what changed handed over as
-// the loop hands it to a back end, and cleared as the loop clears it once presented.
-std::vector<PixelRect> nextFrame(FrameDamage& damage, ControlStore& store) {
-    std::vector<PixelRect> areas = damage.areas(store, store.changes());
-    store.clearSceneChanged();
-    return areas;
-}
-
-// The game's scene in memory, with the damage rules watching it.
-class FrameDamageTest : public ::testing::Test {
-  protected:
-    runtime::ControlRef control(const char* name) { return store.control(name); }
-    runtime::ControlRef element(const char* name, int index) { return store.array(name)(index); }
-    SDL_Rect box(const char* name, int index = -1) {
-        const auto slot = store.find(name);
-        return runtime::sdl::toSdl(
-            runtime::pixelBox(store.all()[*slot + static_cast<std::size_t>(index < 0 ? 0 : index)],
-                              runtime::TwipMapping()));
-    }
-
-    runtime::FormLayout layout = layout::zarnokLayout();
-    StillClock clock;
-    ControlStore store{layout, clock};
-    FrameDamage damage{{kWidth, kHeight}};
-    std::vector<PixelRect> nextFrame() { return ::nextFrame(damage, store); }
-};
-
-TEST_F(FrameDamageTest, TheFirstFrameAndOneAfterTheWindowWasLostCoverItWhole) {
-    EXPECT_TRUE(wholeWindow(nextFrame()));
-    EXPECT_TRUE(nextFrame().empty());
-    damage.invalidate();
-    EXPECT_TRUE(wholeWindow(nextFrame()));
-}
-
-TEST_F(FrameDamageTest, NothingChangedIsNothingToDraw) {
-    nextFrame();
-    // A hidden bullet moving, and timers, show nothing.
-    element("shpbullet", 1).SetTop(4000);
-    element("tmrbullet", 1).SetEnabled(runtime::True);
-    EXPECT_TRUE(nextFrame().empty());
-}
-
-TEST_F(FrameDamageTest, AMovedSpriteIsRedrawnWhereItWasAndWhereItIs) {
-    nextFrame();
-    const SDL_Rect before = box("picYou");
-    control("picYou").SetLeft(control("picYou").Left() + 200);
-    const SDL_Rect after = box("picYou");
-    const std::vector<PixelRect> areas = nextFrame();
-    ASSERT_EQ(areas.size(), 1U);
-    EXPECT_TRUE(covers(areas, before));
-    EXPECT_TRUE(covers(areas, after));
-    EXPECT_LE(areaOf(areas), 64L * 50);
-}
-
-TEST_F(FrameDamageTest, AHiddenSpriteIsRedrawnWhereItWas) {
-    nextFrame();
-    element("shpthem", 5).SetVisible(runtime::False);
-    const std::vector<PixelRect> areas = nextFrame();
-    EXPECT_TRUE(covers(areas, box("shpthem", 5)));
-    EXPECT_EQ(areaOf(areas), 50L * 50);
-}
-
-TEST_F(FrameDamageTest, ChangesFarApartStayApart) {
-    nextFrame();
-    element("shpthem", 0).SetVisible(runtime::False);
-    element("shpthem", 41).SetVisible(runtime::False);
-    const std::vector<PixelRect> areas = nextFrame();
-    EXPECT_EQ(areas.size(), 2U);
-    EXPECT_EQ(areaOf(areas), 2L * 50 * 50);
-}
-
-TEST_F(FrameDamageTest, AStepOfTheFormationIsARowAtATime) {
-    nextFrame();
-    for (int k = 0; k < 42; ++k) {
-        element("shpthem", k).SetTop(element("shpthem", k).Top() + 100);
-    }
-    const std::vector<PixelRect> areas = nextFrame();
-    EXPECT_EQ(areas.size(), 4U);
-    for (int k = 0; k < 42; ++k) {
-        EXPECT_TRUE(covers(areas, box("shpthem", k))) << "enemy " << k;
-    }
-}
-
-TEST_F(FrameDamageTest, PastHalfTheWindowItIsRedrawnWhole) {
-    nextFrame();
-    for (int k = 0; k < 42; ++k) {
-        element("shpthem", k).SetTop(element("shpthem", k).Top() + 3000);
-    }
-    EXPECT_TRUE(wholeWindow(nextFrame()));
-}
-
-TEST_F(FrameDamageTest, AreasStayInsideTheWindow) {
-    nextFrame();
-    element("shpbullet", 0).SetVisible(runtime::True);
-    element("shpbullet", 0).SetTop(-100);
-    control("picYou").SetLeft(10400);
-    for (const PixelRect& r : nextFrame()) {
-        EXPECT_GE(r.x, 0);
-        EXPECT_GE(r.y, 0);
-        EXPECT_LE(r.x + r.width, kWidth);
-        EXPECT_LE(r.y + r.height, kHeight);
-    }
-}
 
 // One turn of play: what the game does to its controls between two frames.
 struct PlayCase {
@@ -261,25 +130,31 @@ class PartialFrames : public ::testing::TestWithParam<std::tuple<PlayCase, doubl
     ControlStore store{layout, clock};
     runtime::TwipMapping mapping{std::get<1>(GetParam())};
     runtime::PixelSize size = mapping.size(layout.clientWidth, layout.clientHeight);
-    FrameDamage damage{size, mapping};
+    runtime::FrameMaker frames{layout};
+    // The next frame, made as the loop makes it.
+    const Frame& nextFrame() {
+        const Frame& frame = frames.next(store, mapping, false);
+        store.clearSceneChanged();
+        return frame;
+    }
     Target whole{layout, mapping, size};
     Target partial{layout, mapping, size};
 };
 
 TEST_P(PartialFrames, ShowWhatWholeFramesShow) {
-    whole.painter.paint(store);
-    nextFrame(damage, store);
-    partial.painter.paint(store);
+    const Frame& first = nextFrame();
+    whole.painter.paintWhole(first);
+    partial.painter.paintWhole(first);
     for (int turn = 1; turn <= play().turns; ++turn) {
         play().step(store);
-        whole.painter.paint(store);
+        const Frame& frame = nextFrame();
+        whole.painter.paintWhole(frame);
         SDL_RenderFlush(whole.renderer.get());
-        const std::vector<PixelRect> areas = nextFrame(damage, store);
-        partial.painter.paint(store, areas);
+        partial.painter.paintAreas(frame);
         SDL_RenderFlush(partial.renderer.get());
         const auto differs = firstDifference(*whole.surface, *partial.surface);
         ASSERT_FALSE(differs) << "turn " << turn << ": pixel (" << differs->x << ", " << differs->y
-                              << ") differs, " << areas.size() << " areas drawn";
+                              << ") differs, " << frame.areas.size() << " areas drawn";
     }
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "assets/embedded.h"
-#include "runtime/core/frame_damage.h"
+#include "runtime/core/frame.h"
 #include "runtime/sdl/sdl_libraries.h"
 #include "tests/support/case_name.h"
 #include "tests/support/still_clock.h"
@@ -109,8 +109,10 @@ class ScenePainterTest : public ::testing::Test {
         if (!store) {
             store.emplace(layout, clock);
             painter.emplace(renderer.get(), layout);
+            frames.emplace(layout);
         }
-        painter->paint(*store);
+        painter->paintWhole(frames->next(*store, runtime::TwipMapping(), true));
+        store->clearSceneChanged();
         SDL_RenderFlush(renderer.get());
     }
 
@@ -146,6 +148,7 @@ class ScenePainterTest : public ::testing::Test {
     StillClock clock;
     std::optional<runtime::ControlStore> store;
     std::optional<runtime::sdl::ScenePainter> painter;
+    std::optional<runtime::FrameMaker> frames;
 };
 
 bool greyish(Colour c) {
@@ -250,43 +253,5 @@ TEST_F(ScenePainterTest, ANewCaptionReplacesTheOldOne) {
     EXPECT_GT(whitePixels(8, 584, 89, 617), withZero);
     EXPECT_GT(whitePixels(50, 584, 89, 617), 0);
 }
-
-struct BoxCase {
-    const char* what;
-    float left, top, width, height;
-    SDL_Rect pixels;
-};
-
-std::ostream& operator<<(std::ostream& out, const BoxCase& c) {
-    return out << c.what;
-}
-
-class PixelBox : public ::testing::TestWithParam<BoxCase> {};
-
-TEST_P(PixelBox, RoundsEachEdgeToTheNearestPixel) {
-    runtime::Control c;
-    c.left = GetParam().left;
-    c.top = GetParam().top;
-    c.width = GetParam().width;
-    c.height = GetParam().height;
-    const SDL_Rect got = runtime::sdl::toSdl(runtime::pixelBox(c, runtime::TwipMapping()));
-    const SDL_Rect& want = GetParam().pixels;
-    EXPECT_EQ(got.x, want.x);
-    EXPECT_EQ(got.y, want.y);
-    EXPECT_EQ(got.w, want.w);
-    EXPECT_EQ(got.h, want.h);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Twips, PixelBox,
-    ::testing::Values(
-        BoxCase{"the ship, on whole pixels", 4920, 8640, 750, 750, {328, 576, 50, 50}},
-        BoxCase{"a third of a pixel rounds down", 5120, 8640, 750, 750, {341, 576, 50, 50}},
-        BoxCase{"two thirds of a pixel round up", 5320, 8640, 750, 750, {355, 576, 50, 50}},
-        BoxCase{"a bullet", 5295, 8475, 60, 165, {353, 565, 4, 11}},
-        // Edges at 0.49 .. 1.99 across and 0.51 .. 2.01 down.
-        BoxCase{"each edge on its own", 7.4F, 7.6F, 22.4F, 22.6F, {0, 1, 2, 1}},
-        BoxCase{"left of the window, a hair above it", -120, -7.4F, 0, 0, {-8, 0, 0, 0}}),
-    testing_support::NameByDescription{});
 
 }  // namespace

@@ -195,7 +195,8 @@ class PaintListTest : public ::testing::Test {
 
     std::vector<Op> paint(double scale) {
         std::vector<std::int32_t> flat;
-        runtime::web::paintList(store, layout.background, runtime::TwipMapping(scale), flat);
+        runtime::FrameMaker frames(layout);
+        runtime::web::paintList(frames.next(store, runtime::TwipMapping(scale), true), flat);
         EXPECT_EQ(flat.size() % runtime::web::PaintOp::kFields, 0U);
         std::vector<Op> ops;
         for (std::size_t at = 0; at < flat.size(); at += runtime::web::PaintOp::kFields) {

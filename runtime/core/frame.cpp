@@ -1,0 +1,94 @@
+#include "runtime/core/frame.h"
+
+#include <algorithm>
+#include <tuple>
+
+namespace runtime {
+
+namespace {
+
+std::optional<DrawOp::Kind> drawnAs(ControlKind kind) {
+    switch (kind) {
+        case ControlKind::Image:
+            return DrawOp::Kind::Picture;
+        case ControlKind::Shape:
+            return DrawOp::Kind::Shape;
+        case ControlKind::Label:
+            return DrawOp::Kind::Label;
+        case ControlKind::Timer:  // a timer has nothing to show
+            break;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool sameFont(const FontChoice& a, const FontChoice& b) {
+    return std::tie(a.face, a.points, a.weight, a.italic, a.underline, a.strikeout) ==
+           std::tie(b.face, b.points, b.weight, b.italic, b.underline, b.strikeout);
+}
+
+FrameMaker::FrameMaker(const FormLayout& layout)
+    : clientWidth_(layout.clientWidth), clientHeight_(layout.clientHeight) {
+    frame_.background = layout.background;
+}
+
+void FrameMaker::collectOps(const ControlStore& scene) {
+    const std::vector<Control>& controls = scene.all();
+    frame_.ops.resize(static_cast<std::size_t>(std::count_if(
+        controls.begin(), controls.end(), [](const Control& c) { return isDrawn(c); })));
+    std::size_t at = 0;
+    for (std::size_t slot = 0; slot < controls.size(); ++slot) {
+        const Control& c = controls[slot];
+        const std::optional<DrawOp::Kind> kind = drawnAs(c.kind);
+        if (!isDrawn(c) || !kind) {
+            continue;
+        }
+        DrawOp& op = frame_.ops[at++];
+        op.kind = *kind;
+        op.slot = slot;
+        op.box = pixelBox(c, frame_.mapping);
+        op.picture = c.picture.id;
+        op.fill = c.fill;
+        op.border = c.border;
+        op.foreground = c.foreground;
+        op.caption = c.caption;
+        op.font = &c.font;
+    }
+    frame_.ops.resize(at);
+}
+
+const Frame& FrameMaker::next(const ControlStore& scene, const TwipMapping& mapping,
+                              bool wholeDue) {
+    if (!damage_ || !(mapping == frame_.mapping)) {
+        frame_.mapping = mapping;
+        frame_.window = mapping.size(clientWidth_, clientHeight_);
+        damage_.emplace(frame_.window, mapping);
+    }
+    if (wholeDue) {
+        damage_->invalidate();
+    }
+    const SceneChanges& changes = scene.changes();
+    frame_.changes = &changes;
+    frame_.showsNothingNew = std::all_of(changes.begin(), changes.end(), [&](const SceneChange& c) {
+        return shownLook(scene.all()[c.slot]) == c.before;
+    });
+    collectOps(scene);
+
+    const std::vector<PixelRect>& rects = damage_->areas(scene, changes);
+    frame_.whole = damage_->wholeWindow();
+    frame_.areas.resize(rects.size());
+    for (std::size_t k = 0; k < rects.size(); ++k) {
+        FrameArea& area = frame_.areas[k];
+        area.rect = rects[k];
+        area.ops.clear();
+        for (std::size_t op = 0; op < frame_.ops.size(); ++op) {
+            if (overlaps(frame_.ops[op].box, area.rect)) {
+                area.ops.push_back(op);
+            }
+        }
+    }
+    return frame_;
+}
+
+}  // namespace runtime

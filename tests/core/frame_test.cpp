@@ -1,0 +1,290 @@
+// The frame the core makes of what the store changed, at every scale a window may be
+// drawn at: which areas of the window to redraw, in device pixels, and what to draw
+// there, in stacking order. At 0.75, 1.25 and 1.5 times edges fall between pixels.
+#include "runtime/core/frame.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "layout/zarnok_layout.h"
+#include "runtime/sim/simulation.h"
+#include "tests/support/case_name.h"
+#include "tests/support/still_clock.h"
+
+namespace {
+
+using runtime::ControlStore;
+using runtime::DrawOp;
+using runtime::Frame;
+using runtime::PixelRect;
+using runtime::PixelSize;
+using runtime::TwipMapping;
+using testing_support::StillClock;
+
+long area(const PixelRect& r) {
+    return static_cast<long>(r.width) * r.height;
+}
+
+long areaOf(const Frame& frame) {
+    long total = 0;
+    for (const runtime::FrameArea& a : frame.areas) {
+        total += area(a.rect);
+    }
+    return total;
+}
+
+bool inside(const PixelRect& box, const PixelRect& r) {
+    return r.x <= box.x && r.y <= box.y && box.x + box.width <= r.x + r.width &&
+           box.y + box.height <= r.y + r.height;
+}
+
+bool covers(const Frame& frame, const PixelRect& box) {
+    return std::any_of(frame.areas.begin(), frame.areas.end(),
+                       [&](const runtime::FrameArea& a) { return inside(box, a.rect); });
+}
+
+bool wholeWindow(const Frame& frame, PixelSize window) {
+    return frame.whole && frame.areas.size() == 1 &&
+           frame.areas[0].rect == PixelRect{0, 0, window.width, window.height};
+}
+
+// The game's scene in memory, its frames made as the loop makes them: the store's
+// record of what changed cleared once each is presented.
+class FrameTest : public ::testing::TestWithParam<double> {
+  protected:
+    runtime::ControlRef control(const char* name) { return store.control(name); }
+    runtime::ControlRef element(const char* name, int index) { return store.array(name)(index); }
+    std::size_t slotOf(const char* name, int index = -1) const {
+        return *store.find(name) + static_cast<std::size_t>(index < 0 ? 0 : index);
+    }
+    PixelRect box(const char* name, int index = -1) const {
+        return runtime::pixelBox(store.all()[slotOf(name, index)], mapping);
+    }
+    // Every pixel a box of twips touches at the scale.
+    PixelRect touched(float left, float top, float width, float height) const {
+        return mapping.enclosing(left, top, width, height);
+    }
+    const Frame& nextFrame(bool wholeDue = false) { return nextFrameAt(mapping, wholeDue); }
+    const Frame& nextFrameAt(const TwipMapping& at, bool wholeDue = false) {
+        const Frame& frame = frames.next(store, at, wholeDue);
+        store.clearSceneChanged();
+        return frame;
+    }
+
+    runtime::FormLayout layout = layout::zarnokLayout();
+    StillClock clock;
+    ControlStore store{layout, clock};
+    TwipMapping mapping{GetParam()};
+    PixelSize window = mapping.size(layout.clientWidth, layout.clientHeight);
+    runtime::FrameMaker frames{layout};
+};
+
+TEST_P(FrameTest, TheFirstFrameAndOneAfterTheWindowWasLostCoverItWhole) {
+    EXPECT_TRUE(wholeWindow(nextFrame(), window));
+    EXPECT_TRUE(nextFrame().empty());
+    EXPECT_TRUE(wholeWindow(nextFrame(true), window));
+}
+
+TEST_P(FrameTest, NothingChangedIsNothingToDraw) {
+    nextFrame();
+    // A hidden bullet moving, and timers, show nothing.
+    element("shpbullet", 1).SetTop(4000);
+    element("tmrbullet", 1).SetEnabled(runtime::True);
+    EXPECT_TRUE(nextFrame().empty());
+}
+
+TEST_P(FrameTest, AMovedSpriteIsRedrawnWhereItWasAndWhereItIs) {
+    nextFrame();
+    const PixelRect before = box("picYou");
+    control("picYou").SetLeft(control("picYou").Left() + 200);
+    const PixelRect after = box("picYou");
+    const Frame& frame = nextFrame();
+    ASSERT_EQ(frame.areas.size(), 1U);
+    EXPECT_FALSE(frame.whole);
+    EXPECT_TRUE(covers(frame, before));
+    EXPECT_TRUE(covers(frame, after));
+    EXPECT_EQ(frame.areas[0].rect.y, before.y);
+    EXPECT_EQ(frame.areas[0].rect.height, before.height);
+    // No more than the pixels it touched: 64 × 50 at 1.
+    EXPECT_LE(areaOf(frame), area(touched(4920, 8640, 950, 750)));
+    // The area is drawn with the ship, and with nothing that does not reach into it.
+    const std::vector<std::size_t>& ops = frame.areas[0].ops;
+    ASSERT_EQ(ops.size(), 1U);
+    EXPECT_EQ(frame.ops[ops[0]].slot, slotOf("picYou"));
+    EXPECT_EQ(frame.ops[ops[0]].box, after);
+}
+
+TEST_P(FrameTest, AHiddenSpriteIsRedrawnWhereItWas) {
+    nextFrame();
+    const PixelRect was = box("shpthem", 5);
+    element("shpthem", 5).SetVisible(runtime::False);
+    const Frame& frame = nextFrame();
+    EXPECT_TRUE(covers(frame, was));
+    EXPECT_EQ(areaOf(frame), area(touched(4920, 120, 750, 750)));
+    ASSERT_EQ(frame.areas.size(), 1U);
+    EXPECT_TRUE(frame.areas[0].ops.empty());
+}
+
+TEST_P(FrameTest, ChangesFarApartStayApart) {
+    nextFrame();
+    element("shpthem", 0).SetVisible(runtime::False);
+    element("shpthem", 41).SetVisible(runtime::False);
+    const Frame& frame = nextFrame();
+    EXPECT_EQ(frame.areas.size(), 2U);
+    EXPECT_EQ(areaOf(frame),
+              area(touched(120, 120, 750, 750)) + area(touched(9240, 2640, 750, 750)));
+}
+
+TEST_P(FrameTest, AStepOfTheFormationIsARowAtATime) {
+    nextFrame();
+    for (int k = 0; k < 42; ++k) {
+        element("shpthem", k).SetTop(element("shpthem", k).Top() + 100);
+    }
+    const Frame& frame = nextFrame();
+    EXPECT_EQ(frame.areas.size(), 4U);
+    for (int k = 0; k < 42; ++k) {
+        EXPECT_TRUE(covers(frame, box("shpthem", k))) << "enemy " << k;
+    }
+}
+
+TEST_P(FrameTest, PastHalfTheWindowItIsRedrawnWhole) {
+    nextFrame();
+    for (int k = 0; k < 42; ++k) {
+        element("shpthem", k).SetTop(element("shpthem", k).Top() + 3000);
+    }
+    EXPECT_TRUE(wholeWindow(nextFrame(), window));
+}
+
+TEST_P(FrameTest, AreasStayInsideTheWindow) {
+    nextFrame();
+    element("shpbullet", 0).SetVisible(runtime::True);
+    element("shpbullet", 0).SetTop(-100);
+    control("picYou").SetLeft(10400);
+    for (const runtime::FrameArea& a : nextFrame().areas) {
+        EXPECT_GE(a.rect.x, 0);
+        EXPECT_GE(a.rect.y, 0);
+        EXPECT_LE(a.rect.x + a.rect.width, window.width);
+        EXPECT_LE(a.rect.y + a.rect.height, window.height);
+    }
+}
+
+TEST_P(FrameTest, AfterARescaleTheWholeNewWindowIsRedrawn) {
+    nextFrame();
+    const TwipMapping larger(GetParam() + 0.5);
+    const PixelSize resized = larger.size(layout.clientWidth, layout.clientHeight);
+    EXPECT_TRUE(wholeWindow(nextFrameAt(larger), resized));
+    // And from then on the boxes are the new scale's.
+    control("picYou").SetLeft(control("picYou").Left() + 200);
+    const Frame& frame = nextFrameAt(larger);
+    EXPECT_TRUE(covers(frame, runtime::pixelBox(store.all()[slotOf("picYou")], larger)));
+}
+
+// Every control the window shows, in the form's order, each as it is drawn: its box at
+// the scale, and its picture, colours or caption.
+TEST_P(FrameTest, OperationsAreTheShownControlsInStackingOrder) {
+    element("shpbullet", 2).SetVisible(runtime::True);
+    control("lblScore").SetCaption("12");
+    const Frame& frame = nextFrame();
+    ASSERT_EQ(frame.ops.size(), 42U + 1 + 1 + 1);  // the enemies, the ship, a bullet, the score
+    EXPECT_TRUE(std::is_sorted(frame.ops.begin(), frame.ops.end(),
+                               [](const DrawOp& a, const DrawOp& b) { return a.slot < b.slot; }));
+    ASSERT_EQ(frame.areas.size(), 1U);
+    EXPECT_EQ(frame.areas[0].ops.size(), frame.ops.size());
+    EXPECT_EQ(frame.background, layout.background);
+    for (const DrawOp& op : frame.ops) {
+        const runtime::Control& c = store.all()[op.slot];
+        EXPECT_EQ(op.box, runtime::pixelBox(c, mapping)) << c.name;
+        switch (op.kind) {
+            case DrawOp::Kind::Picture:
+                EXPECT_EQ(c.kind, runtime::ControlKind::Image);
+                EXPECT_EQ(op.picture, c.picture.id);
+                break;
+            case DrawOp::Kind::Shape:
+                EXPECT_EQ(c.name, "shpbullet");
+                EXPECT_EQ(op.fill, c.fill);
+                EXPECT_EQ(op.border, c.border);
+                break;
+            case DrawOp::Kind::Label:
+                EXPECT_EQ(op.caption, "12");
+                EXPECT_EQ(op.foreground, c.foreground);
+                ASSERT_NE(op.font, nullptr);
+                EXPECT_EQ(op.font->points, 18);
+                break;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, FrameTest, ::testing::Values(0.75, 1.0, 1.25, 1.5, 2.0),
+                         [](const ::testing::TestParamInfo<double>& param) {
+                             return "at" + std::to_string(static_cast<int>(param.param * 100));
+                         });
+
+// The loop asks the back end for its scale at each frame, and the display's exposure
+// reaches the frame through the core: the back end invalidates nothing of its own.
+TEST(FramesOfTheLoop, AnExposedWindowAndANewScaleAreDrawnWhole) {
+    const runtime::FormLayout layout = layout::zarnokLayout();
+    runtime::Simulation sim(layout);
+    sim.start();
+    const PixelSize atOne = TwipMapping().size(layout.clientWidth, layout.clientHeight);
+    EXPECT_TRUE(wholeWindow(sim.backend().lastFrame(), atOne));
+
+    sim.controls().control("picYou").SetLeft(5120);
+    sim.advance(100);
+    EXPECT_FALSE(sim.backend().lastFrame().whole);
+
+    sim.input(runtime::InputEvent{runtime::InputEvent::Type::Exposed});
+    sim.advance(100);
+    EXPECT_TRUE(wholeWindow(sim.backend().lastFrame(), atOne));
+
+    const TwipMapping twice(2);
+    sim.backend().drawAt(twice);
+    sim.controls().control("picYou").SetLeft(5320);
+    sim.advance(100);
+    EXPECT_TRUE(wholeWindow(sim.backend().lastFrame(),
+                            twice.size(layout.clientWidth, layout.clientHeight)));
+    EXPECT_EQ(sim.backend().lastFrame().mapping, twice);
+}
+
+struct BoxCase {
+    const char* what;
+    float left, top, width, height;
+    PixelRect pixels;
+};
+
+std::ostream& operator<<(std::ostream& out, const BoxCase& c) {
+    return out << c.what;
+}
+
+class PixelBox : public ::testing::TestWithParam<BoxCase> {};
+
+TEST_P(PixelBox, RoundsEachEdgeToTheNearestPixel) {
+    runtime::Control c;
+    c.left = GetParam().left;
+    c.top = GetParam().top;
+    c.width = GetParam().width;
+    c.height = GetParam().height;
+    const PixelRect got = runtime::pixelBox(c, runtime::TwipMapping());
+    const PixelRect& want = GetParam().pixels;
+    EXPECT_EQ(got.x, want.x);
+    EXPECT_EQ(got.y, want.y);
+    EXPECT_EQ(got.width, want.width);
+    EXPECT_EQ(got.height, want.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Twips, PixelBox,
+    ::testing::Values(
+        BoxCase{"the ship, on whole pixels", 4920, 8640, 750, 750, {328, 576, 50, 50}},
+        BoxCase{"a third of a pixel rounds down", 5120, 8640, 750, 750, {341, 576, 50, 50}},
+        BoxCase{"two thirds of a pixel round up", 5320, 8640, 750, 750, {355, 576, 50, 50}},
+        BoxCase{"a bullet", 5295, 8475, 60, 165, {353, 565, 4, 11}},
+        // Edges at 0.49 .. 1.99 across and 0.51 .. 2.01 down.
+        BoxCase{"each edge on its own", 7.4F, 7.6F, 22.4F, 22.6F, {0, 1, 2, 1}},
+        BoxCase{"left of the window, a hair above it", -120, -7.4F, 0, 0, {-8, 0, 0, 0}}),
+    testing_support::NameByDescription{});
+
+}  // namespace
