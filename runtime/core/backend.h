@@ -24,7 +24,8 @@ class Backend : public Clock {
     // Shows the window once the form has loaded.
     virtual void show() = 0;
     // Sleeps until `deadline` (or indefinitely without one) or until input arrives,
-    // and appends every input event that is waiting, in order.
+    // and appends every input event that is waiting, in order. Raises a RunError
+    // when the display has gone.
     virtual void wait(std::optional<Micros> deadline, std::vector<InputEvent>& events) = 0;
     // The shortest time between two presented frames.
     virtual Micros refreshPeriod() const = 0;

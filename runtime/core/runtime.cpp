@@ -61,9 +61,10 @@ bool Runtime::step() {
     if (ended()) {
         return false;
     }
-    events_.clear();
-    backend_.wait(wakeTime(), events_);
     return guarded([&] {
+        // A display lost while waiting is a run-time error like any other.
+        events_.clear();
+        backend_.wait(wakeTime(), events_);
         for (const InputEvent& event : events_) {
             dispatch(event);
         }

@@ -1,12 +1,15 @@
 #include "runtime/sdl/sdl_backend.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <wayland-client.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <optional>
 #include <stdexcept>
@@ -18,6 +21,7 @@
 #include "runtime/sdl/display_metrics.h"
 #include "runtime/sdl/event_translation.h"
 #include "runtime/sdl/event_wait.h"
+#include "runtime/sdl/in_window_box.h"
 #include "runtime/sdl/key_filter.h"
 #include "runtime/sdl/picture_decoding.h"
 #include "runtime/sdl/scene_painter.h"
@@ -32,8 +36,10 @@ using sdl::SdlPtr;
 
 constexpr Micros kMicrosPerSecond = 1'000'000;
 constexpr int kAssumedRefreshRate = 60;
-// The runtime's number for a failure inside itself, which a box that cannot be shown is.
+// The runtime's number for a failure inside itself, which a box that cannot be shown is,
+// and a display that has gone.
 constexpr int kBoxUnavailableError = 51;
+constexpr int kDisplayLostError = 51;
 
 // How SDL is to run before it starts: set as defaults, so that the environment can
 // still override them.
@@ -51,6 +57,16 @@ void chooseDefaults() {
 bool onWayland() {
     const char* driver = SDL_GetCurrentVideoDriver();
     return driver != nullptr && std::string_view(driver) == "wayland";
+}
+
+// The Wayland display the window is on, if it is on one.
+wl_display* waylandDisplayOf(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_WAYLAND) {
+        return nullptr;
+    }
+    return info.info.wl.display;
 }
 
 SdlPtr<SDL_Window> openWindow(const FormLayout& layout) {
@@ -186,9 +202,16 @@ std::string labelFace(const FormLayout& layout) {
     return label == layout.controls.end() ? std::string() : label->font.face;
 }
 
-// Everything SDL has for the program now, in order.
-void takeQueued(std::vector<SDL_Event>& batch) {
+// Everything SDL has for the program now, in order. A Wayland connection that has
+// failed (the compositor gone, a protocol error) is the end: SDL 2.26 would only
+// send a quit, as if the player had closed the window, and then wait on nothing.
+void takeQueuedEvents(std::vector<SDL_Event>& batch, wl_display* wayland) {
     SDL_PumpEvents();
+    if (wayland != nullptr && wl_display_get_error(wayland) != 0) {
+        throw RunError(kDisplayLostError,
+                       std::string("The connection to the Wayland compositor was lost: ") +
+                           std::strerror(wl_display_get_error(wayland)));
+    }
     SDL_Event event{};
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
         batch.push_back(event);
@@ -207,6 +230,7 @@ struct SdlBackend::Impl {
           painter(renderer.get(), layout, scale.mapping()),
           damage(scale.client(), scale.mapping()),
           partialFrames(drawsInWindowSurface(renderer.get())),
+          wayland(waylandDisplayOf(window.get())),
           waiter(window.get()),
           refreshPeriod(displayRefreshPeriod(window.get())),
           keys(SDL_GetWindowID(window.get())),
@@ -215,6 +239,15 @@ struct SdlBackend::Impl {
         recorder.refreshPeriod(refreshPeriod);
         // Keys are read as keys; nothing here takes text, so no input method is asked.
         SDL_StopTextInput();
+    }
+
+    void takeQueued(std::vector<SDL_Event>& batch) {
+        try {
+            takeQueuedEvents(batch, wayland);
+        } catch (const RunError&) {
+            boxesFail = true;  // nor is there a screen to show one on
+            throw;
+        }
     }
 
     bool ofGameWindow(const SDL_Event& event) const {
@@ -288,14 +321,47 @@ struct SdlBackend::Impl {
         return true;
     }
 
-    // The whole scene as it stands, sent to the window at once.
+    // The whole scene as it stands, and a box inside the window over it, sent to the
+    // window at once.
     void repaintWhole() {
-        if (lastScene == nullptr) {
+        if (lastScene != nullptr) {
+            painter.paint(*lastScene);
+        } else if (inWindowBox) {
+            SDL_SetRenderDrawColor(renderer.get(), 0, 0, 0, SDL_ALPHA_OPAQUE);
+            SDL_RenderClear(renderer.get());
+        } else {
             return;
         }
-        painter.paint(*lastScene);
+        if (inWindowBox) {
+            inWindowBox->draw();
+        }
         SDL_RenderPresent(renderer.get());
         damage.invalidate();
+    }
+
+    // The box inside the game's window, at the window's scale now.
+    void openInWindowBox() {
+        inWindowBox.emplace(renderer.get(), boxTitle, boxText, boxFace,
+                            static_cast<float>(scale.mapping().scale()));
+        boxScale = scale.mapping().scale();
+    }
+
+    // The keys and clicks of the game's window that answer a box inside it, taken
+    // before the key filter, which lets none through to the form while a box is up.
+    bool answeredInWindow(const std::vector<SDL_Event>& batch) {
+        bool dismissed = false;
+        bool changed = false;
+        for (const SDL_Event& event : batch) {
+            if (event.type != SDL_WINDOWEVENT && windowOf(event) &&
+                *windowOf(event) == SDL_GetWindowID(window.get())) {
+                dismissed = inWindowBox->dismissedBy(event, screen.pixelsPerPoint, changed) ||
+                            dismissed;
+            }
+        }
+        if (changed && !dismissed) {
+            repaintWhole();
+        }
+        return dismissed;
     }
 
     // The box's own loop: it sleeps until the display sends something, keeps the
@@ -303,19 +369,36 @@ struct SdlBackend::Impl {
     // ping as it pumps) and lets no key through to the form. A close of the game's
     // window asked for meanwhile is kept for the form's loop, which ends the program
     // once the box has gone. Throws the runtime's error when no box can be shown.
+    //
+    // On Wayland the box stands inside the game's window (runtime/sdl/in_window_box.h
+    // says why); elsewhere it is a window of its own.
     void runBox(const std::string& text) {
         keys.setBoxOpen(true);
+        boxText = text;
         struct Reopen {
             sdl::KeyFilter& keys;
-            ~Reopen() { keys.setBoxOpen(false); }
-        } reopen{keys};
-        // The window shows what the form has set up to now, as it does once exposed.
-        repaintWhole();
+            std::optional<sdl::InWindowBox>& inWindowBox;
+            ~Reopen() {
+                inWindowBox.reset();
+                keys.setBoxOpen(false);
+            }
+        } reopen{keys, inWindowBox};
         std::optional<sdl::BoxWindow> box;
         try {
-            // The box is drawn at the scale of the game's window.
-            box.emplace(window.get(), boxTitle, text, boxFace,
-                        static_cast<float>(scale.mapping().scale()));
+            if (wayland != nullptr) {
+                // It is seen only in a window that is.
+                if ((SDL_GetWindowFlags(window.get()) & SDL_WINDOW_HIDDEN) != 0) {
+                    SDL_ShowWindow(window.get());
+                }
+                openInWindowBox();
+            }
+            // The window shows what the form has set up to now, as it does once exposed.
+            repaintWhole();
+            if (!inWindowBox) {
+                // The box is drawn at the scale of the game's window.
+                box.emplace(window.get(), boxTitle, text, boxFace,
+                            static_cast<float>(scale.mapping().scale()));
+            }
         } catch (const std::runtime_error& e) {
             boxesFail = true;
             throw RunError(kBoxUnavailableError,
@@ -339,14 +422,23 @@ struct SdlBackend::Impl {
                     takeQueued(batch);
                 }
             }
+            if (inWindowBox) {
+                dismissed = answeredInWindow(batch);
+            }
             keys.screen(batch);
             for (const SDL_Event& event : batch) {
-                if (windowOf(event) == box->windowId()) {
+                if (box && windowOf(event) == box->windowId()) {
                     dismissed = box->dismissedBy(event) || dismissed;
                 } else {
                     takeDuringBox(event);
                 }
             }
+        }
+        if (inWindowBox) {
+            // The keyboard never left the game's window.
+            inWindowBox.reset();
+            repaintWhole();
+            return;
         }
         // Give the keyboard back to the game where the box had it: where no window
         // manager does, it would stay with nobody.
@@ -365,6 +457,10 @@ struct SdlBackend::Impl {
             if (input.type == InputEvent::Type::Close) {
                 closeKept = true;
             } else if (input.type == InputEvent::Type::Exposed) {
+                // On a screen of another scale the box inside the window follows it.
+                if (inWindowBox && boxScale != scale.mapping().scale()) {
+                    openInWindowBox();
+                }
                 repaintWhole();
             }
         }
@@ -384,12 +480,16 @@ struct SdlBackend::Impl {
     FrameDamage damage;
     std::vector<SDL_Rect> sent;  // the areas of a partial frame, as SDL takes them
     bool partialFrames;
+    wl_display* wayland;  // SDL's, where the window is on Wayland
     sdl::EventWait waiter;
     Micros refreshPeriod;
     sdl::BenchRecorder recorder{start};
     sdl::KeyFilter keys;
     std::string boxTitle;
     std::string boxFace;
+    std::string boxText;
+    std::optional<sdl::InWindowBox> inWindowBox;  // the box up inside the window, if one is
+    double boxScale = 0;
     // The scene the runtime last presented, which it keeps for as long as it runs.
     const ControlStore* lastScene = nullptr;
     bool closeKept = false;
@@ -436,7 +536,7 @@ void SdlBackend::wait(std::optional<Micros> deadline, std::vector<InputEvent>& e
                 batch.push_back(*taken);
                 taken.reset();
             }
-            takeQueued(batch);
+            impl_->takeQueued(batch);
             impl_->keys.screen(batch);
             for (const SDL_Event& event : batch) {
                 impl_->take(event, events);
