@@ -19,8 +19,8 @@ int scaled(int pixels, float scale) {
 
 }  // namespace
 
-InWindowBox::InWindowBox(SDL_Renderer* renderer, const std::string& title,
-                         const std::string& text, const std::string& face, float scale)
+InWindowBox::InWindowBox(SDL_Renderer* renderer, const std::string& title, const std::string& text,
+                         const std::string& face, float scale)
     : renderer_(renderer), face_(renderer, title, text, face, scale) {
     title_ = renderBoxText(renderer_, face_.font(), title, 0, titleSize_);
     border_ = scaled(1, scale);

@@ -354,8 +354,8 @@ struct SdlBackend::Impl {
         for (const SDL_Event& event : batch) {
             if (event.type != SDL_WINDOWEVENT && windowOf(event) &&
                 *windowOf(event) == SDL_GetWindowID(window.get())) {
-                dismissed = inWindowBox->dismissedBy(event, screen.pixelsPerPoint, changed) ||
-                            dismissed;
+                dismissed =
+                    inWindowBox->dismissedBy(event, screen.pixelsPerPoint, changed) || dismissed;
             }
         }
         if (changed && !dismissed) {
