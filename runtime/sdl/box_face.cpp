@@ -108,9 +108,16 @@ bool BoxFace::dismissedBy(const SDL_Event& event, SDL_Point pointer, bool& chang
                 default:
                     return false;
             }
-        case SDL_KEYUP:
+        case SDL_KEYUP: {
             // A button pressed with the space bar goes off when the bar comes up.
-            return event.key.keysym.sym == SDLK_SPACE && spaceDown_;
+            if (event.key.keysym.sym != SDLK_SPACE) {
+                return false;
+            }
+            const bool pressed = spaceDown_;
+            changed = changed || pressed;
+            spaceDown_ = false;
+            return pressed;
+        }
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.button == SDL_BUTTON_LEFT && onButton(pointer)) {
                 pointerDown_ = true;

@@ -14,6 +14,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 #include "runtime/core/frame_damage.h"
 #include "runtime/sdl/bench_recorder.h"
@@ -340,9 +341,11 @@ struct SdlBackend::Impl {
     }
 
     // The box inside the game's window, at the window's scale now.
+    // Made whole before it takes the place of one that is up.
     void openInWindowBox() {
-        inWindowBox.emplace(renderer.get(), boxTitle, boxText, boxFace,
-                            static_cast<float>(scale.mapping().scale()));
+        sdl::InWindowBox next(renderer.get(), boxTitle, boxText, boxFace,
+                              static_cast<float>(scale.mapping().scale()));
+        inWindowBox.emplace(std::move(next));
         boxScale = scale.mapping().scale();
     }
 
@@ -457,9 +460,14 @@ struct SdlBackend::Impl {
             if (input.type == InputEvent::Type::Close) {
                 closeKept = true;
             } else if (input.type == InputEvent::Type::Exposed) {
-                // On a screen of another scale the box inside the window follows it.
+                // On a screen of another scale the box inside the window follows it,
+                // if it can be drawn there; else it stays as it was.
                 if (inWindowBox && boxScale != scale.mapping().scale()) {
-                    openInWindowBox();
+                    try {
+                        openInWindowBox();
+                    } catch (const std::runtime_error&) {
+                        boxScale = scale.mapping().scale();
+                    }
                 }
                 repaintWhole();
             }

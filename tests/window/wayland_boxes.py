@@ -224,8 +224,10 @@ class WaylandBoxes(unittest.TestCase):
             self.assertFalse(s.right_arrow_moves_the_ship(), "the other client had no keyboard")
         finally:
             xserver.end_process(other)
-        # Gone, weston hands the keyboard back to the game's window.
-        self.assertTrue(s.right_arrow_moves_the_ship(), "the keyboard did not come back")
+        # Gone, weston hands the keyboard back to the game's window, once it has
+        # taken in that the other has gone.
+        xserver.poll(s.right_arrow_moves_the_ship, 10, interval=0.5,
+                     what="the keyboard back with the game")
 
     def test_4_a_box_after_moving_onto_the_dense_output_is_at_its_scale(self):
         s = self.moving
