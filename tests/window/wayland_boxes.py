@@ -89,7 +89,8 @@ class Session:
                             height=session.OUTPUT[1] * max(scales)))
         self.weston = stack.enter_context(session.Weston(self.server, scales))
         # A new window opens on the output under the pointer: the first.
-        self.server.xdotool("mousemove", "2", str(session.OUTPUT[1] - 2))
+        if len(scales) > 1:
+            self.server.xdotool("mousemove", "2", str(session.OUTPUT[1] - 2))
         self.game = stack.enter_context(harness.Game(self.server, self.weston.client_env()))
         self.window = None
 
@@ -205,11 +206,22 @@ class WaylandBoxes(unittest.TestCase):
                 self.another_client_takes_the_keyboard_and_goes(s)
         s.check_running()
         # The frame's close button, at the right of libdecor's title bar above the
-        # window: the game ends as asked, with status 0.
-        x, y, width, _ = s.window
+        # window, where the window stands now: the game ends as asked, with status 0.
+        x, y, width, _ = session.window_box(s.weston.screenshot())
         close = (x + width - 16 * session.SCALE, y - 12 * session.SCALE)
-        status, seconds = s.game.time_exit(first=lambda: s.server.xdotool(
-            "mousemove", str(close[0]), str(close[1]), "click", "1"))
+        # The frame learns where the pointer is from its moves before it takes a click:
+        # they go in steps from the corner where weston's pointer rests, as a hand
+        # moves it.
+        s.weston.park_pointer()
+        time.sleep(0.5)
+        start = (s.weston.width() - 1, session.OUTPUT[1] * session.SCALE - 1)
+        for k in range(1, 13):
+            s.server.xdotool("mousemove", str(start[0] + (close[0] - start[0]) * k // 12),
+                             str(start[1] + (close[1] - start[1]) * k // 12))
+            time.sleep(0.05)
+        time.sleep(0.5)
+        s.weston.screenshot().save("wayland_before_closing")
+        status, _ = s.game.time_exit(first=lambda: s.server.xdotool("click", "1"))
         self.assertEqual(status, 0, s.game.stderr)
 
     def another_client_takes_the_keyboard_and_goes(self, s):
