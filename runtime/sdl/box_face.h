@@ -9,6 +9,9 @@
 
 namespace runtime::sdl {
 
+// The size of the box's text.
+inline constexpr int kBoxPoints = 10;
+
 // What a message box shows inside its frame, the message and one OK button, which
 // has the keyboard's focus, drawn with a renderer given; and how the box is answered.
 // The box's window (box_window.h), or the game's window where the box stands inside

@@ -18,16 +18,21 @@
 
 #include "runtime/core/frame_damage.h"
 #include "runtime/sdl/bench_recorder.h"
+#include "runtime/sdl/box_layout.h"
 #include "runtime/sdl/box_window.h"
 #include "runtime/sdl/display_metrics.h"
 #include "runtime/sdl/event_translation.h"
 #include "runtime/sdl/event_wait.h"
+#include "runtime/sdl/font_match.h"
 #include "runtime/sdl/in_window_box.h"
 #include "runtime/sdl/key_filter.h"
 #include "runtime/sdl/picture_decoding.h"
+#include "runtime/sdl/quit_signals.h"
 #include "runtime/sdl/scene_painter.h"
 #include "runtime/sdl/sdl_handles.h"
 #include "runtime/sdl/sdl_libraries.h"
+#include "runtime/sdl/window_placement.h"
+#include "runtime/sdl/x11_window_hints.h"
 
 namespace runtime {
 
@@ -70,7 +75,31 @@ wl_display* waylandDisplayOf(SDL_Window* window) {
     return info.info.wl.display;
 }
 
+// The face of the form's label, which the box writes in too.
+std::string labelFace(const FormLayout& layout) {
+    const auto label =
+        std::find_if(layout.controls.begin(), layout.controls.end(),
+                     [](const ControlDesign& c) { return c.kind == ControlKind::Label; });
+    return label == layout.controls.end() ? std::string() : label->font.face;
+}
+
+// Fonts that cannot draw what the form shows are told of before the window opens, and
+// once the display's connections are open, as they are when the fonts are opened: the
+// labels' digits and captions, and the printable ASCII of the boxes.
+void checkFonts(const FormLayout& layout) {
+    for (const ControlDesign& c : layout.controls) {
+        if (c.kind == ControlKind::Label) {
+            sdl::matchFont(c.font, std::string(sdl::kLabelCharacters) + c.caption);
+        }
+    }
+    FontChoice box;
+    box.face = labelFace(layout);
+    box.points = sdl::kBoxPoints;
+    sdl::matchFont(box, sdl::boxCharacters());
+}
+
 SdlPtr<SDL_Window> openWindow(const FormLayout& layout) {
+    checkFonts(layout);
     // Hidden until the form has loaded; where it goes is the desktop's choice. Its
     // size is the scale's, set once the screen it is on is known. Wayland sizes it in
     // points and, asked for, gives it a buffer of the screen's own pixels (without,
@@ -87,6 +116,7 @@ SdlPtr<SDL_Window> openWindow(const FormLayout& layout) {
     if (!window) {
         throw sdl::DisplayUnavailable("no display could be opened");
     }
+    sdl::leavePlacementToDesktop(window.get());
     if (!layout.icon.empty()) {
         const SdlPtr<SDL_Surface> icon = sdl::decodePicture(layout.icon);
         SDL_SetWindowIcon(window.get(), icon.get());
@@ -137,29 +167,25 @@ Micros sleepTowards(Micros deadline, Micros now) {
     return left > kLongWait ? left - left / 256 - kMicrosPerMilli : left;
 }
 
-// Gives the window the client size of its scale, in SDL's units, and brings it back
-// onto its screen if it no longer fits where it stands.
+// Gives the window the client size of its scale, in SDL's units, and moves it back
+// onto its screen as far as it no longer fits there.
 void sizeWindow(SDL_Window* window, PixelSize client, double pixelsPerPoint) {
-    const int width = static_cast<int>(std::ceil(client.width / pixelsPerPoint));
-    const int height = static_cast<int>(std::ceil(client.height / pixelsPerPoint));
+    const int width = wholePixels(std::ceil(client.width / pixelsPerPoint));
+    const int height = wholePixels(std::ceil(client.height / pixelsPerPoint));
     int oldWidth = 0;
     int oldHeight = 0;
     SDL_GetWindowSize(window, &oldWidth, &oldHeight);
     if (width == oldWidth && height == oldHeight) {
         return;
     }
-    SDL_SetWindowSize(window, width, height);
-    const int display = SDL_GetWindowDisplayIndex(window);
-    SDL_Rect usable{};
+    // About its middle, which stays where the desktop (or SDL, where no window manager
+    // places windows) put it.
     int x = 0;
     int y = 0;
     SDL_GetWindowPosition(window, &x, &y);
-    if (display >= 0 && SDL_GetDisplayUsableBounds(display, &usable) == 0 &&
-        (x < usable.x || y < usable.y || x + width > usable.x + usable.w ||
-         y + height > usable.y + usable.h)) {
-        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
-                              SDL_WINDOWPOS_CENTERED_DISPLAY(display));
-    }
+    SDL_SetWindowSize(window, width, height);
+    SDL_SetWindowPosition(window, x + (oldWidth - width) / 2, y + (oldHeight - height) / 2);
+    sdl::keepOnWorkArea(window);
 }
 
 // The events after which the window may stand on another screen, or learn its frame.
@@ -193,14 +219,6 @@ std::optional<Uint32> windowOf(const SDL_Event& event) {
         default:
             return std::nullopt;
     }
-}
-
-// The face of the form's label, which the box writes in too.
-std::string labelFace(const FormLayout& layout) {
-    const auto label =
-        std::find_if(layout.controls.begin(), layout.controls.end(),
-                     [](const ControlDesign& c) { return c.kind == ControlKind::Label; });
-    return label == layout.controls.end() ? std::string() : label->font.face;
 }
 
 // Everything SDL has for the program now, in order. A Wayland connection that has
@@ -340,11 +358,11 @@ struct SdlBackend::Impl {
         damage.invalidate();
     }
 
-    // The box inside the game's window, at the window's scale now.
-    // Made whole before it takes the place of one that is up.
+    // The box inside the game's window, at the window's scale now (or larger), made
+    // whole before it takes the place of one that is up.
     void openInWindowBox() {
         sdl::InWindowBox next(renderer.get(), boxTitle, boxText, boxFace,
-                              static_cast<float>(scale.mapping().scale()));
+                              sdl::boxScaleFor(scale.mapping().scale()));
         inWindowBox.emplace(std::move(next));
         boxScale = scale.mapping().scale();
     }
@@ -398,9 +416,9 @@ struct SdlBackend::Impl {
             // The window shows what the form has set up to now, as it does once exposed.
             repaintWhole();
             if (!inWindowBox) {
-                // The box is drawn at the scale of the game's window.
+                // The box is drawn at the scale of the game's window, or larger.
                 box.emplace(window.get(), boxTitle, text, boxFace,
-                            static_cast<float>(scale.mapping().scale()));
+                            sdl::boxScaleFor(scale.mapping().scale()));
             }
         } catch (const std::runtime_error& e) {
             boxesFail = true;
@@ -410,6 +428,7 @@ struct SdlBackend::Impl {
         std::vector<SDL_Event> batch;
         bool dismissed = false;
         while (!dismissed) {
+            endOnQuitSignal();
             batch.clear();
             takeQueued(batch);
             if (batch.empty()) {
@@ -430,6 +449,7 @@ struct SdlBackend::Impl {
             }
             keys.screen(batch);
             for (const SDL_Event& event : batch) {
+                endOnQuit(event);
                 if (box && windowOf(event) == box->windowId()) {
                     dismissed = box->dismissedBy(event) || dismissed;
                 } else {
@@ -450,6 +470,21 @@ struct SdlBackend::Impl {
         if (hadKeyboard) {
             SDL_RaiseWindow(window.get());
             SDL_SetWindowInputFocus(window.get());
+        }
+    }
+
+    // SIGTERM and SIGINT end the program under a box too: a logout or a kill does not
+    // wait on a box that nobody may see. Where SDL has the signals (nothing could be
+    // set up for them) they come as its quit, which no window of the game's asks for
+    // while a box is up: a closed window asks only for its own close.
+    static void endOnQuitSignal() {
+        if (sdl::quitSignalled()) {
+            throw ProgramEnd{};
+        }
+    }
+    static void endOnQuit(const SDL_Event& event) {
+        if (event.type == SDL_QUIT) {
+            throw ProgramEnd{};
         }
     }
 
@@ -506,6 +541,7 @@ struct SdlBackend::Impl {
 
 SdlBackend::SdlBackend(const FormLayout& layout) {
     chooseDefaults();
+    sdl::takeQuitSignals();
     impl_ = std::make_unique<Impl>(layout);
 }
 
@@ -536,6 +572,11 @@ void SdlBackend::wait(std::optional<Micros> deadline, std::vector<InputEvent>& e
     std::optional<SDL_Event> taken;
     std::vector<SDL_Event> batch;
     for (;;) {
+        if (sdl::quitSignalled()) {
+            // SIGTERM or SIGINT: the end, as a close of the window is.
+            events.push_back(InputEvent{InputEvent::Type::Close});
+            return;
+        }
         if (woken == Woken::ForInput) {
             // One pump's events go through the key filter together: what SDL makes up
             // around a change of focus is told by what stands next to it.
@@ -592,6 +633,8 @@ void SdlBackend::reportError(const RunError& error) {
         impl_->runBox(line);
     } catch (const RunError&) {
         // The line is on stderr already, which is all that can be done.
+    } catch (const ProgramEnd&) {
+        // Ended by a signal while the report was up: the run failed all the same.
     }
 }
 

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/sdl/descriptor_shortage.h"
 #include "runtime/sdl/wayland_probe.h"
 
 namespace runtime::sdl {
@@ -120,7 +121,11 @@ VideoLibrary::VideoLibrary() {
     const std::string why =
         choice.waylandFirst && choice.waylandLeftOut ? ": " + *choice.waylandLeftOut : "";
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        throw DisplayUnavailable("no display could be opened" + why);
+        // SDL says only that it found no display; out of descriptors, it found one
+        // it could not connect to.
+        const auto shortage = descriptorShortage();
+        throw DisplayUnavailable("no display could be opened" +
+                                 (shortage ? ": " + *shortage : why));
     }
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver == nullptr || drawsOffScreen(driver)) {

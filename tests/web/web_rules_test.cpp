@@ -119,6 +119,7 @@ TEST(CanvasGeometry, FollowsThePixelRatioAndFitsTheViewport) {
         {"small viewport", 1, {1024, 500}, {529, 474}, 529, 474},
         {"small viewport at 2x", 2, {1024, 500}, {1058, 948}, 529, 474},
         {"bad ratio", 0, {1280, 800}, {705, 632}, 705, 632},
+        {"absurd ratio", 1e300, {1280, 800}, {705, 632}, 705, 632},
     };
     for (const GeometryCase& c : cases) {
         const auto g = runtime::web::canvasGeometry(c.ratio, c.viewport, 10575, 9480);
@@ -126,6 +127,42 @@ TEST(CanvasGeometry, FollowsThePixelRatioAndFitsTheViewport) {
         EXPECT_NEAR(g.cssWidth, c.cssWidth, 1e-9) << c.what;
         EXPECT_NEAR(g.cssHeight, c.cssHeight, 1e-9) << c.what;
         EXPECT_LE(g.cssWidth, c.viewport.width > 0 ? c.viewport.width : 1e9) << c.what;
+    }
+}
+
+// On a touch screen the field fills its room, to the device pixel: a phone upright
+// and on its side at pixel ratio 3, a tablet, and a ratio of no whole number. The
+// canvas takes the pixel or two more that make its CSS size a whole number of layout
+// units, where a few CSS pixels and the room allow that.
+TEST(CanvasGeometry, FillsItsRoomOnATouchScreen) {
+    struct FillCase {
+        const char* what;
+        double ratio;
+        runtime::PixelSize room;
+        runtime::PixelSize field;
+        runtime::PixelSize backing;
+        double cssWidth, cssHeight;
+    };
+    const FillCase cases[] = {
+        {"phone upright", 3, {388, 600}, {1164, 1043}, {1164, 1044}, 388, 348},
+        {"phone on its side", 3, {500, 386}, {1292, 1158}, {1293, 1158}, 431, 386},
+        {"tablet", 2, {1024, 1100}, {2048, 1836}, {2048, 1836}, 1024, 918},
+        {"ratio 2.625: a whole number of layout units too far for the width",
+         2.625,
+         {410, 500},
+         {1076, 965},
+         {1076, 966},
+         1076 / 2.625,
+         368},
+        {"room unknown: the layout's size", 3, {0, 0}, {2115, 1896}, {2115, 1896}, 705, 632},
+    };
+    for (const FillCase& c : cases) {
+        const auto g = runtime::web::canvasGeometry(c.ratio, c.room, 10575, 9480,
+                                                    runtime::web::CanvasFit::Fill);
+        EXPECT_EQ(g.mapping.size(10575, 9480), c.field) << c.what;
+        EXPECT_EQ(g.backing, c.backing) << c.what;
+        EXPECT_NEAR(g.cssWidth, c.cssWidth, 1e-9) << c.what;
+        EXPECT_NEAR(g.cssHeight, c.cssHeight, 1e-9) << c.what;
     }
 }
 

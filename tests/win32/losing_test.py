@@ -1,7 +1,7 @@
 """Left alone under Wine, the formation steps down until it passes the ship's line,
-some two minutes in: the system's own message box, titled "zarnok", says You Lose;
-Return dismisses it, the wave stands at the top again and play goes on, and a close
-then ends the program."""
+some two minutes in: the system's own message box, titled "zarnok", says You Lose,
+centred over the game's window; Return dismisses it, the wave stands at the top
+again and play goes on, and a close then ends the program."""
 
 import time
 import unittest
@@ -10,7 +10,6 @@ import wine_harness  # first: it makes the window tests' modules reachable
 import harness  # noqa: E402
 import zarnok_scene as scene  # noqa: E402
 import xserver  # noqa: E402
-from screenshot import Screenshot  # noqa: E402
 
 # 61 steps of 2 s from the start: the box cannot come much sooner.
 EARLIEST_LOSS_SECONDS = 110
@@ -34,7 +33,7 @@ class Losing(unittest.TestCase):
         self.assertGreater(came, EARLIEST_LOSS_SECONDS, "lost before the formation got down")
         self.assertNotEqual(box.id, self.game.window.id)
         self.assertIsNotNone(self.game.top_level(harness.CAPTION), "the game's window went")
-        Screenshot.of(box).save("wine_you_lose_box")
+        wine_harness.check_box(self, self.game, box, "1x")
 
         time.sleep(BOX_OPEN_SECONDS)
         self.assertIsNotNone(self.game.top_level(harness.BOX_TITLE), "the box went by itself")
