@@ -31,6 +31,22 @@ bool sameFont(const FontChoice& a, const FontChoice& b) {
 FrameMaker::FrameMaker(const FormLayout& layout)
     : clientWidth_(layout.clientWidth), clientHeight_(layout.clientHeight) {
     frame_.background = layout.background;
+    frame_.clientWidth = layout.clientWidth;
+    frame_.clientHeight = layout.clientHeight;
+}
+
+Frame frameAtScale(const Frame& frame, const TwipMapping& mapping) {
+    Frame scaled = frame;
+    scaled.mapping = mapping;
+    scaled.window = mapping.size(frame.clientWidth, frame.clientHeight);
+    scaled.whole = true;
+    scaled.areas.assign(1, FrameArea{{0, 0, scaled.window.width, scaled.window.height}, {}});
+    for (std::size_t k = 0; k < scaled.ops.size(); ++k) {
+        DrawOp& op = scaled.ops[k];
+        op.box = mapping.rect(op.left, op.top, op.width, op.height);
+        scaled.areas[0].ops.push_back(k);
+    }
+    return scaled;
 }
 
 void FrameMaker::collectOps(const ControlStore& scene) {
@@ -48,6 +64,10 @@ void FrameMaker::collectOps(const ControlStore& scene) {
         op.kind = *kind;
         op.slot = slot;
         op.box = pixelBox(c, frame_.mapping);
+        op.left = c.left;
+        op.top = c.top;
+        op.width = c.width;
+        op.height = c.height;
         op.picture = c.picture.id;
         op.fill = c.fill;
         op.border = c.border;

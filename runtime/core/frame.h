@@ -20,10 +20,11 @@ struct DrawOp {
     // The control's, for a painter that keeps what it made of one (a label's text).
     std::size_t slot = 0;
     PixelRect box;
-    int picture = -1;                  // Picture: which of the form's pictures
-    Colour fill{}, border{};           // Shape: a filled rectangle with its border
-    Colour foreground{};               // Label: the text's colour, on no background
-    std::string caption;               // Label
+    float left = 0, top = 0, width = 0, height = 0;  // twips: the box at any scale
+    int picture = -1;                                // Picture: which of the form's pictures
+    Colour fill{}, border{};                         // Shape: a filled rectangle with its border
+    Colour foreground{};                             // Label: the text's colour, on no background
+    std::string caption;                             // Label
     const FontChoice* font = nullptr;  // Label: the layout's, the same for the whole run
 };
 
@@ -36,8 +37,9 @@ struct FrameArea {
 
 // What a back end shows of the scene at one moment.
 struct Frame {
-    TwipMapping mapping;  // the scale the boxes are at
-    PixelSize window;     // the client area at that scale
+    TwipMapping mapping;                      // the scale the boxes are at
+    PixelSize window;                         // the client area at that scale
+    float clientWidth = 0, clientHeight = 0;  // the client area in twips
     Colour background{};
     // Everything the window shows, in stacking order: each control over those before it
     // in the form's order. For a painter that redraws the whole window every time.
@@ -55,6 +57,10 @@ struct Frame {
 
     bool empty() const { return areas.empty(); }
 };
+
+// The same scene at another scale, due whole: for a back end whose window is drawn
+// again at a new scale while a box keeps the loop from making frames.
+Frame frameAtScale(const Frame& frame, const TwipMapping& mapping);
 
 // Whether two fonts are the same face at the same size and style.
 bool sameFont(const FontChoice& a, const FontChoice& b);

@@ -183,6 +183,20 @@ TEST_P(FrameTest, AfterARescaleTheWholeNewWindowIsRedrawn) {
     EXPECT_TRUE(covers(frame, runtime::pixelBox(store.all()[slotOf("picYou")], larger)));
 }
 
+// Under a box the loop makes no frame, yet the window may be drawn at a new scale.
+TEST_P(FrameTest, AFrameDrawnAgainAtAnotherScaleIsTheSceneAtThatScale) {
+    control("picYou").SetLeft(5120);
+    const Frame last = nextFrame();
+    const TwipMapping larger(GetParam() + 0.5);
+    const Frame scaled = runtime::frameAtScale(last, larger);
+    EXPECT_TRUE(wholeWindow(scaled, larger.size(layout.clientWidth, layout.clientHeight)));
+    ASSERT_EQ(scaled.ops.size(), last.ops.size());
+    EXPECT_EQ(scaled.areas[0].ops.size(), scaled.ops.size());
+    for (const DrawOp& op : scaled.ops) {
+        EXPECT_EQ(op.box, runtime::pixelBox(store.all()[op.slot], larger));
+    }
+}
+
 // Every control the window shows, in the form's order, each as it is drawn: its box at
 // the scale, and its picture, colours or caption.
 TEST_P(FrameTest, OperationsAreTheShownControlsInStackingOrder) {
