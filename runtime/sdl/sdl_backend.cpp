@@ -1,18 +1,23 @@
 #include "runtime/sdl/sdl_backend.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <wayland-client.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 #include "runtime/core/frame_damage.h"
+#include "runtime/core/platform_stamps.h"
 #include "runtime/sdl/bench_recorder.h"
 #include "runtime/sdl/box_layout.h"
 #include "runtime/sdl/box_window.h"
@@ -20,12 +25,15 @@
 #include "runtime/sdl/event_translation.h"
 #include "runtime/sdl/event_wait.h"
 #include "runtime/sdl/font_match.h"
+#include "runtime/sdl/in_window_box.h"
 #include "runtime/sdl/key_filter.h"
+#include "runtime/sdl/key_map.h"
 #include "runtime/sdl/picture_decoding.h"
 #include "runtime/sdl/quit_signals.h"
 #include "runtime/sdl/scene_painter.h"
 #include "runtime/sdl/sdl_handles.h"
 #include "runtime/sdl/sdl_libraries.h"
+#include "runtime/sdl/server_keys.h"
 #include "runtime/sdl/window_placement.h"
 #include "runtime/sdl/x11_window_hints.h"
 
@@ -36,9 +44,8 @@ namespace {
 using sdl::SdlPtr;
 
 constexpr Micros kMicrosPerSecond = 1'000'000;
-constexpr int kAssumedRefreshRate = 60;
-// The runtime's number for a failure inside itself, which a box that cannot be shown is.
-constexpr int kBoxUnavailableError = 51;
+// The runtime's number for a failure inside itself, which a display that has gone is.
+constexpr int kDisplayLostError = 51;
 
 // How SDL is to run before it starts: set as defaults, so that the environment can
 // still override them.
@@ -56,6 +63,21 @@ void chooseDefaults() {
 bool onWayland() {
     const char* driver = SDL_GetCurrentVideoDriver();
     return driver != nullptr && std::string_view(driver) == "wayland";
+}
+
+// The Wayland display the window is on, if it is on one.
+wl_display* waylandDisplayOf(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_WAYLAND) {
+        return nullptr;
+    }
+    return info.info.wl.display;
+}
+
+// Whether the Wayland connection has failed: the compositor gone, or a protocol error.
+bool waylandLost(wl_display* wayland) {
+    return wayland != nullptr && wl_display_get_error(wayland) != 0;
 }
 
 // The face of the form's label, which the box writes in too.
@@ -128,14 +150,13 @@ bool drawsInWindowSurface(SDL_Renderer* renderer) {
     return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
-Micros displayRefreshPeriod(SDL_Window* window) {
+std::optional<Micros> displayRefreshInterval(SDL_Window* window) {
     SDL_DisplayMode mode{};
     const int display = SDL_GetWindowDisplayIndex(window);
-    int rate = kAssumedRefreshRate;
     if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
-        rate = mode.refresh_rate;
+        return kMicrosPerSecond / mode.refresh_rate;
     }
-    return kMicrosPerSecond / rate;
+    return std::nullopt;
 }
 
 // Waits longer than this are cut in two. The kernel lets a sleep in poll() overrun by
@@ -204,13 +225,39 @@ std::optional<Uint32> windowOf(const SDL_Event& event) {
     }
 }
 
-// Everything SDL has for the program now, in order.
-void takeQueued(std::vector<SDL_Event>& batch) {
+// An event as SDL queued it, with the X server's key event it carries, read out at once.
+struct QueuedEvent {
+    SDL_Event event;
+    std::optional<sdl::ServerKey> serverKey;
+};
+
+// Everything SDL has for the program now, in order. A Wayland connection that has
+// failed is the end: SDL 2.26 would only send a quit, as if the player had closed the
+// window, and then wait on nothing.
+void takeQueued(const sdl::ServerKeys& serverKeys, wl_display* wayland,
+                std::vector<QueuedEvent>& batch) {
     SDL_PumpEvents();
+    if (waylandLost(wayland)) {
+        throw RunError(kDisplayLostError,
+                       std::string("The connection to the Wayland compositor was lost: ") +
+                           std::strerror(wl_display_get_error(wayland)));
+    }
     SDL_Event event{};
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
-        batch.push_back(event);
+        batch.push_back({event, serverKeys.keyOf(event)});
     }
+}
+
+// Whether the server's release at `at` is half of a key's repeat, which an X server
+// without detectable auto-repeat sends as a release and a press at the same time.
+bool isRepeatRelease(const std::vector<QueuedEvent>& batch, std::size_t at) {
+    const sdl::ServerKey& release = *batch[at].serverKey;
+    for (std::size_t next = at + 1; next < batch.size(); ++next) {
+        if (const auto& key = batch[next].serverKey) {
+            return key->pressed && key->keycode == release.keycode && key->time == release.time;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -225,12 +272,13 @@ struct SdlBackend::Impl {
           painter(renderer.get(), layout, scale.mapping()),
           damage(scale.client(), scale.mapping()),
           partialFrames(drawsInWindowSurface(renderer.get())),
+          wayland(waylandDisplayOf(window.get())),
           waiter(window.get()),
-          refreshPeriod(displayRefreshPeriod(window.get())),
+          refreshInterval(displayRefreshInterval(window.get())),
           keys(SDL_GetWindowID(window.get())),
-          boxTitle(layout.applicationTitle),
+          serverKeys(window.get()),
           boxFace(labelFace(layout)) {
-        recorder.refreshPeriod(refreshPeriod);
+        recorder.refreshPeriod(refreshInterval.value_or(kFallbackRefreshInterval));
         // Keys are read as keys; nothing here takes text, so no input method is asked.
         SDL_StopTextInput();
     }
@@ -262,6 +310,56 @@ struct SdlBackend::Impl {
         return true;
     }
 
+    // One pump's events, in order, as the form's input.
+    void takeBatch(std::vector<QueuedEvent>& batch, std::vector<InputEvent>& events) {
+        std::vector<SDL_Event> plain(batch.size());
+        std::transform(batch.begin(), batch.end(), plain.begin(),
+                       [](const QueuedEvent& q) { return q.event; });
+        const std::vector<bool> madeUp = keys.madeUp(plain);
+        // The server's press that SDL's key-down after it stands for.
+        std::optional<sdl::ServerKey> press;
+        for (std::size_t at = 0; at < batch.size(); ++at) {
+            const SDL_Event& event = batch[at].event;
+            if (const auto& key = batch[at].serverKey) {
+                if (key->pressed) {
+                    press = key;
+                } else if (!isRepeatRelease(batch, at)) {
+                    takeServerRelease(*key, events);
+                }
+                continue;
+            }
+            if (event.type == SDL_KEYUP && serverKeys.active()) {
+                continue;  // the server's own release stands for it
+            }
+            const std::size_t before = events.size();
+            take(event, events);
+            if (events.size() > before && event.type == SDL_KEYDOWN) {
+                InputEvent& input = events.back();
+                input.madeUp = madeUp[at];
+                if (press) {
+                    input.stamp = serverTime.toClock(press->time, microsSince(start));
+                    serverKeys.pressedAs(*press, input.keyCode);
+                }
+            } else if (events.size() > before && event.type == SDL_KEYUP) {
+                events.back().madeUp = madeUp[at];
+            }
+            if (event.type == SDL_KEYDOWN) {
+                press.reset();
+            }
+        }
+        batch.clear();
+    }
+
+    void takeServerRelease(const sdl::ServerKey& key, std::vector<InputEvent>& events) {
+        const auto code = serverKeys.codeOf(key);
+        if (!code) {
+            return;
+        }
+        InputEvent input(InputEvent::Type::KeyUp, *code, sdl::shiftState(SDL_GetModState()));
+        input.stamp = serverTime.toClock(key.time, microsSince(start));
+        events.push_back(input);
+    }
+
     void take(const SDL_Event& event, std::vector<InputEvent>& events) {
         // What is left of a box that has gone is nobody's.
         if (!ofGameWindow(event)) {
@@ -269,8 +367,8 @@ struct SdlBackend::Impl {
         }
         if (event.type == SDL_WINDOWEVENT &&
             event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
-            refreshPeriod = displayRefreshPeriod(window.get());
-            recorder.refreshPeriod(refreshPeriod);
+            refreshInterval = displayRefreshInterval(window.get());
+            recorder.refreshPeriod(refreshInterval.value_or(kFallbackRefreshInterval));
         }
         if (mayChangeScreen(event) && followScreen()) {
             events.push_back(InputEvent{InputEvent::Type::Exposed});
@@ -306,67 +404,120 @@ struct SdlBackend::Impl {
         return true;
     }
 
-    // The whole scene as it stands, sent to the window at once.
+    // The whole scene as it stands, and a box inside the window over it, sent to the
+    // window at once.
     void repaintWhole() {
-        if (lastScene == nullptr) {
+        if (lastScene != nullptr) {
+            painter.paint(*lastScene);
+        } else if (inWindowBox) {
+            SDL_SetRenderDrawColor(renderer.get(), 0, 0, 0, SDL_ALPHA_OPAQUE);
+            SDL_RenderClear(renderer.get());
+        } else {
             return;
         }
-        painter.paint(*lastScene);
+        if (inWindowBox) {
+            inWindowBox->draw();
+        }
         SDL_RenderPresent(renderer.get());
         damage.invalidate();
+    }
+
+    // The box inside the game's window, at the window's scale now (or larger), made
+    // whole before it takes the place of one that is up.
+    void openInWindowBox() {
+        sdl::InWindowBox next(renderer.get(), boxTitle, boxText, boxFace,
+                              sdl::boxScaleFor(scale.mapping().scale()));
+        inWindowBox.emplace(std::move(next));
+        boxScale = scale.mapping().scale();
+    }
+
+    // The keys and clicks of the game's window that answer a box inside it.
+    bool answeredInWindow(const std::vector<QueuedEvent>& batch) {
+        bool dismissed = false;
+        bool changed = false;
+        for (const QueuedEvent& q : batch) {
+            if (q.event.type != SDL_WINDOWEVENT && windowOf(q.event) &&
+                *windowOf(q.event) == SDL_GetWindowID(window.get())) {
+                dismissed =
+                    inWindowBox->dismissedBy(q.event, screen.pixelsPerPoint, changed) || dismissed;
+            }
+        }
+        if (changed && !dismissed) {
+            repaintWhole();
+        }
+        return dismissed;
     }
 
     // The box's own loop: it sleeps until the display sends something, keeps the
     // game's window drawn, answers the desktop (SDL replies to a window manager's
     // ping as it pumps) and lets no key through to the form. A close of the game's
-    // window asked for meanwhile is kept for the form's loop, which ends the program
-    // once the box has gone. Throws the runtime's error when no box can be shown.
-    void runBox(const std::string& text) {
-        keys.setBoxOpen(true);
-        struct Reopen {
-            sdl::KeyFilter& keys;
-            ~Reopen() { keys.setBoxOpen(false); }
-        } reopen{keys};
-        // The window shows what the form has set up to now, as it does once exposed.
-        repaintWhole();
+    // window asked for meanwhile, and the changes of its focus, are kept for the form's
+    // loop, which ends the program once the box has gone. Throws BoxUnavailable when no
+    // box can be shown.
+    //
+    // On Wayland the box stands inside the game's window (runtime/sdl/in_window_box.h
+    // says why); elsewhere it is a window of its own.
+    void runBox(const std::string& title, const std::string& text) {
+        if (waylandLost(wayland)) {
+            throw BoxUnavailable("the connection to the Wayland compositor was lost");
+        }
+        boxTitle = title;
+        boxText = text;
+        struct Close {
+            std::optional<sdl::InWindowBox>& inWindowBox;
+            ~Close() { inWindowBox.reset(); }
+        } close{inWindowBox};
         std::optional<sdl::BoxWindow> box;
         try {
-            // The box is drawn at the scale of the game's window, or larger.
-            box.emplace(window.get(), boxTitle, text, boxFace,
-                        sdl::boxScaleFor(scale.mapping().scale()));
+            if (wayland != nullptr) {
+                // It is seen only in a window that is.
+                if ((SDL_GetWindowFlags(window.get()) & SDL_WINDOW_HIDDEN) != 0) {
+                    SDL_ShowWindow(window.get());
+                }
+                openInWindowBox();
+                repaintWhole();
+            } else {
+                // The box is drawn at the scale of the game's window, or larger.
+                box.emplace(window.get(), title, text, boxFace,
+                            sdl::boxScaleFor(scale.mapping().scale()));
+            }
         } catch (const std::runtime_error& e) {
-            boxesFail = true;
-            throw RunError(kBoxUnavailableError,
-                           std::string("The message box cannot be shown: ") + e.what());
+            throw BoxUnavailable(e.what());
         }
-        std::vector<SDL_Event> batch;
+        std::vector<QueuedEvent> batch;
         bool dismissed = false;
         while (!dismissed) {
             endOnQuitSignal();
             batch.clear();
-            takeQueued(batch);
+            takeQueued(serverKeys, wayland, batch);
             if (batch.empty()) {
                 std::optional<SDL_Event> taken;
                 if (waiter.sleep(std::nullopt, taken) == sdl::EventWait::Woken::Failed) {
-                    boxesFail = true;
-                    throw RunError(kBoxUnavailableError,
-                                   std::string("The message box cannot wait for an answer: ") +
-                                       SDL_GetError());
+                    throw BoxUnavailable(std::string("it cannot wait for an answer: ") +
+                                         SDL_GetError());
                 }
                 if (taken) {
-                    batch.push_back(*taken);
-                    takeQueued(batch);
+                    batch.push_back({*taken, serverKeys.keyOf(*taken)});
+                    takeQueued(serverKeys, wayland, batch);
                 }
             }
-            keys.screen(batch);
-            for (const SDL_Event& event : batch) {
-                endOnQuit(event);
-                if (windowOf(event) == box->windowId()) {
-                    dismissed = box->dismissedBy(event) || dismissed;
+            if (inWindowBox) {
+                dismissed = answeredInWindow(batch);
+            }
+            for (const QueuedEvent& q : batch) {
+                endOnQuit(q.event);
+                if (box && windowOf(q.event) == box->windowId()) {
+                    dismissed = box->dismissedBy(q.event) || dismissed;
                 } else {
-                    takeDuringBox(event);
+                    takeDuringBox(q.event);
                 }
             }
+        }
+        if (inWindowBox) {
+            // The keyboard never left the game's window.
+            inWindowBox.reset();
+            repaintWhole();
+            return;
         }
         // Give the keyboard back to the game where the box had it: where no window
         // manager does, it would stay with nobody.
@@ -397,10 +548,26 @@ struct SdlBackend::Impl {
         std::vector<InputEvent> inputs;
         take(event, inputs);
         for (const InputEvent& input : inputs) {
-            if (input.type == InputEvent::Type::Close) {
-                closeKept = true;
-            } else if (input.type == InputEvent::Type::Exposed) {
-                repaintWhole();
+            switch (input.type) {
+                case InputEvent::Type::Exposed:
+                    // On a screen of another scale the box inside the window follows
+                    // it, if it can be drawn there; else it stays as it was.
+                    if (inWindowBox && boxScale != scale.mapping().scale()) {
+                        try {
+                            openInWindowBox();
+                        } catch (const std::runtime_error&) {
+                            boxScale = scale.mapping().scale();
+                        }
+                    }
+                    repaintWhole();
+                    break;
+                case InputEvent::Type::Close:
+                case InputEvent::Type::FocusGained:
+                case InputEvent::Type::FocusLost:
+                    keptFromBox.push_back(input);
+                    break;
+                default:
+                    break;
             }
         }
     }
@@ -419,16 +586,22 @@ struct SdlBackend::Impl {
     FrameDamage damage;
     std::vector<SDL_Rect> sent;  // the areas of a partial frame, as SDL takes them
     bool partialFrames;
+    wl_display* wayland;  // SDL's, where the window is on Wayland
     sdl::EventWait waiter;
-    Micros refreshPeriod;
+    std::optional<Micros> refreshInterval;
     sdl::BenchRecorder recorder{start};
     sdl::KeyFilter keys;
-    std::string boxTitle;
+    sdl::ServerKeys serverKeys;
+    MillisecondStamps serverTime;
     std::string boxFace;
+    std::string boxTitle;
+    std::string boxText;
+    std::optional<sdl::InWindowBox> inWindowBox;  // the box up inside the window, if one is
+    double boxScale = 0;
     // The scene the runtime last presented, which it keeps for as long as it runs.
     const ControlStore* lastScene = nullptr;
-    bool closeKept = false;
-    bool boxesFail = false;  // once one could not be shown, no other is tried
+    std::vector<QueuedEvent> pumped;      // what the last pumps brought, not yet taken
+    std::vector<InputEvent> keptFromBox;  // for the form's loop, once the box has gone
 };
 
 SdlBackend::SdlBackend(const FormLayout& layout) {
@@ -449,55 +622,43 @@ void SdlBackend::show() {
     impl_->followScreen();
 }
 
-void SdlBackend::wait(std::optional<Micros> deadline, std::vector<InputEvent>& events) {
-    using Woken = sdl::EventWait::Woken;
-    if (impl_->closeKept) {
-        impl_->closeKept = false;
+void SdlBackend::sleepUntil(std::optional<Micros> deadline) {
+    Impl& impl = *impl_;
+    // Whatever the display has sent is taken in before sleeping: some of it may have
+    // been read while the last frame went out, and no sleep would notice it.
+    takeQueued(impl.serverKeys, impl.wayland, impl.pumped);
+    const Micros t = now();
+    if (sdl::quitSignalled() || !impl.pumped.empty() || !impl.keptFromBox.empty() ||
+        (deadline && t >= *deadline)) {
+        return;
+    }
+    const std::optional<Micros> timeout =
+        deadline ? std::optional(sleepTowards(*deadline, t)) : std::nullopt;
+    std::optional<SDL_Event> taken;
+    impl.waiter.sleep(timeout, taken);
+    if (taken) {
+        impl.pumped.push_back({*taken, impl.serverKeys.keyOf(*taken)});
+    }
+    impl.recorder.woke();
+}
+
+void SdlBackend::takeInput(std::vector<InputEvent>& events) {
+    Impl& impl = *impl_;
+    if (sdl::quitSignalled()) {
+        // SIGTERM or SIGINT: the end, as a close of the window is.
         events.push_back(InputEvent{InputEvent::Type::Close});
         return;
     }
-    const std::size_t before = events.size();
-    // Whatever the display has sent is taken in before sleeping: some of it may have
-    // been read while the last frame went out, and no sleep would notice it. After a
-    // sleep that nothing ended there is nothing new to take in.
-    Woken woken = Woken::ForInput;
-    std::optional<SDL_Event> taken;
-    std::vector<SDL_Event> batch;
-    for (;;) {
-        if (sdl::quitSignalled()) {
-            // SIGTERM or SIGINT: the end, as a close of the window is.
-            events.push_back(InputEvent{InputEvent::Type::Close});
-            return;
-        }
-        if (woken == Woken::ForInput) {
-            // One pump's events go through the key filter together: what SDL makes up
-            // around a change of focus is told by what stands next to it.
-            batch.clear();
-            if (taken) {
-                batch.push_back(*taken);
-                taken.reset();
-            }
-            takeQueued(batch);
-            impl_->keys.screen(batch);
-            for (const SDL_Event& event : batch) {
-                impl_->take(event, events);
-            }
-        }
-        // Input the form does not see (the mouse, say) does not end the wait, nor does
-        // a wake that came early; an error of the queue does, rather than spin here.
-        const Micros t = now();
-        if (events.size() > before || (deadline && t >= *deadline) || woken == Woken::Failed) {
-            return;
-        }
-        const std::optional<Micros> timeout =
-            deadline ? std::optional(sleepTowards(*deadline, t)) : std::nullopt;
-        woken = impl_->waiter.sleep(timeout, taken);
-        impl_->recorder.woke();
-    }
+    events.insert(events.end(), impl.keptFromBox.begin(), impl.keptFromBox.end());
+    impl.keptFromBox.clear();
+    // One pump's events are read together: what SDL makes up around a change of focus
+    // is told by what stands next to it.
+    takeQueued(impl.serverKeys, impl.wayland, impl.pumped);
+    impl.takeBatch(impl.pumped, events);
 }
 
-Micros SdlBackend::refreshPeriod() const {
-    return impl_->refreshPeriod;
+std::optional<Micros> SdlBackend::refreshInterval() const {
+    return impl_->refreshInterval;
 }
 
 void SdlBackend::present(const ControlStore& scene, const SceneChanges& changes) {
@@ -510,24 +671,13 @@ void SdlBackend::present(const ControlStore& scene, const SceneChanges& changes)
 
 // The form's loop stands still while the box is up: no timer event reaches the form
 // meanwhile. The core takes the ticks that fell due then once each when it has gone.
-void SdlBackend::messageBox(const std::string& text) {
-    impl_->runBox(text);
+void SdlBackend::showBox(const std::string& title, const std::string& text) {
+    impl_->runBox(title, text);
 }
 
-void SdlBackend::reportError(const RunError& error) {
-    const std::string line = error.reportLine();
+void SdlBackend::logLine(const std::string& line) {
     std::fprintf(stderr, "%s\n", line.c_str());
     std::fflush(stderr);
-    if (impl_->boxesFail) {
-        return;
-    }
-    try {
-        impl_->runBox(line);
-    } catch (const RunError&) {
-        // The line is on stderr already, which is all that can be done.
-    } catch (const ProgramEnd&) {
-        // Ended by a signal while the report was up: the run failed all the same.
-    }
 }
 
 void SdlBackend::tickDispatched(const Control& timer, Micros due) {

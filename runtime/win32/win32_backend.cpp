@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <string>
 #include <utility>
 
 #include "runtime/core/frame_damage.h"
@@ -18,38 +19,40 @@ namespace runtime {
 namespace {
 
 constexpr Micros kMicrosPerSecond = 1'000'000;
-constexpr int kAssumedRefreshRate = 60;
 
-Micros displayRefreshPeriod(HWND window) {
+std::optional<Micros> displayRefreshInterval(HWND window) {
     HDC dc = GetDC(window);
-    int rate = GetDeviceCaps(dc, VREFRESH);
+    const int rate = GetDeviceCaps(dc, VREFRESH);
     ReleaseDC(window, dc);
     // 0 and 1 stand for the hardware's default.
     if (rate <= 1) {
-        rate = kAssumedRefreshRate;
+        return std::nullopt;
     }
     return kMicrosPerSecond / rate;
 }
 
-void showBox(HWND owner, const std::string& title, const std::string& text) {
+void showSystemBox(HWND owner, const std::string& title, const std::string& text) {
     // One OK button and no icon, in the system's message font at the density of the
     // owner's screen; Enter and Escape dismiss it too. Its loop repaints the game's
     // window from the back buffer while the form's loop stands still.
     const std::wstring wideTitle = win32::widen(title);
     const std::wstring wideText = win32::widen(text);
     const win32::CentredBox centred(owner);
-    MessageBoxW(owner, wideText.c_str(), wideTitle.c_str(), MB_OK);
+    if (MessageBoxW(owner, wideText.c_str(), wideTitle.c_str(), MB_OK) == 0) {
+        throw BoxUnavailable("Windows could not show it (error " + std::to_string(GetLastError()) +
+                             ")");
+    }
 }
 
 }  // namespace
 
 struct Win32Backend::Impl {
     explicit Impl(const FormLayout& layout)
-        : window(layout, inbox),
+        : inbox(start),
+          window(layout, inbox),
           painter(layout, decoder),
           damage(window.clientSize(), window.mapping()),
-          refreshPeriod(displayRefreshPeriod(window.handle())),
-          boxTitle(layout.applicationTitle) {
+          refreshInterval(displayRefreshInterval(window.handle())) {
         rescale();
     }
 
@@ -83,7 +86,7 @@ struct Win32Backend::Impl {
         }
         if (inbox.rescaled) {
             inbox.rescaled = false;
-            refreshPeriod = displayRefreshPeriod(window.handle());
+            refreshInterval = displayRefreshInterval(window.handle());
             rescale();
         }
     }
@@ -97,8 +100,7 @@ struct Win32Backend::Impl {
     std::unique_ptr<win32::BackBuffer> buffer;
     FrameDamage damage;
     win32::TickWait waiter;
-    Micros refreshPeriod;
-    std::string boxTitle;
+    std::optional<Micros> refreshInterval;
 };
 
 Win32Backend::Win32Backend(const FormLayout& layout) : impl_(std::make_unique<Impl>(layout)) {}
@@ -113,25 +115,27 @@ void Win32Backend::show() {
     impl_->window.show();
 }
 
-void Win32Backend::wait(std::optional<Micros> deadline, std::vector<InputEvent>& events) {
-    std::vector<InputEvent>& queued = impl_->inbox.events;
-    for (;;) {
-        impl_->pump();
-        if (!queued.empty()) {
-            events.insert(events.end(), queued.begin(), queued.end());
-            queued.clear();
-            return;
-        }
-        const Micros t = now();
-        if (deadline && t >= *deadline) {
-            return;
-        }
-        impl_->waiter.sleep(deadline ? std::optional(*deadline - t) : std::nullopt);
+void Win32Backend::sleepUntil(std::optional<Micros> deadline) {
+    impl_->pump();
+    if (!impl_->inbox.events.empty()) {
+        return;
     }
+    const Micros t = now();
+    if (deadline && t >= *deadline) {
+        return;
+    }
+    impl_->waiter.sleep(deadline ? std::optional(*deadline - t) : std::nullopt);
 }
 
-Micros Win32Backend::refreshPeriod() const {
-    return impl_->refreshPeriod;
+void Win32Backend::takeInput(std::vector<InputEvent>& events) {
+    impl_->pump();
+    std::vector<InputEvent>& queued = impl_->inbox.events;
+    events.insert(events.end(), queued.begin(), queued.end());
+    queued.clear();
+}
+
+std::optional<Micros> Win32Backend::refreshInterval() const {
+    return impl_->refreshInterval;
 }
 
 void Win32Backend::present(const ControlStore& scene, const SceneChanges& changes) {
@@ -151,19 +155,27 @@ void Win32Backend::present(const ControlStore& scene, const SceneChanges& change
 
 // The box runs its own message loop until it is dismissed, and the form's loop stands
 // still meanwhile: the window procedure only notes what comes, and no timer event
-// reaches the form while a box is open. The core takes the ticks that fell due then
-// once each when the box has gone, and a close asked for meanwhile after them.
-void Win32Backend::messageBox(const std::string& text) {
-    showBox(impl_->window.handle(), impl_->boxTitle, text);
+// reaches the form while a box is open. A close asked for meanwhile comes after it.
+void Win32Backend::showBox(const std::string& title, const std::string& text) {
+    showSystemBox(impl_->window.handle(), title, text);
 }
 
-void Win32Backend::reportError(const RunError& error) {
-    // The windowed program has no console: the box is the whole report.
-    showBox(impl_->window.handle(), impl_->boxTitle, error.reportLine());
+void Win32Backend::logLine(const std::string& line) {
+    const std::string text = line + "\n";
+    HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+    DWORD written = 0;
+    if (error != nullptr && error != INVALID_HANDLE_VALUE) {
+        WriteFile(error, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    }
+    OutputDebugStringW(win32::widen(text).c_str());
 }
 
-void showStartFailure(const FormLayout& layout, const std::string& text) {
-    showBox(nullptr, layout.applicationTitle, text);
+void Win32Backend::startFailureBox(const std::string& title, const std::string& text) {
+    try {
+        showSystemBox(nullptr, title, text);
+    } catch (const BoxUnavailable&) {
+        // The line is on the log already.
+    }
 }
 
 }  // namespace runtime

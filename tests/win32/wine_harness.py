@@ -62,6 +62,16 @@ def set_dpi(server, dpi):
                    timeout=harness.WINDOW_TIMEOUT)
 
 
+# openbox's stock configuration takes Alt+Space (its window menu) and Alt+F4 for
+# itself: here the keys go to the game, as they do on Windows.
+KEYS_LEFT_TO_THE_GAME = ("A-space", "A-F4")
+
+
+def window_manager(server):
+    """openbox for the Windows program, as Windows leaves the keys to it."""
+    return harness.WindowManager(server, free_keys=KEYS_LEFT_TO_THE_GAME)
+
+
 class WineGame(harness.ManagedGame):
     """zarnok.exe under Wine, with a window manager."""
 
@@ -86,7 +96,7 @@ def start_game(case, screen=(1024, 768), dpi=96):
 def enter_game(stack, screen=(1024, 768), dpi=96):
     """The game on a screen of that size and density, ended with `stack`."""
     server = stack.enter_context(xserver.XServer(*screen))
-    stack.enter_context(harness.WindowManager(server))
+    stack.enter_context(window_manager(server))
     # Ended with the game: the Wine server outlives the setting.
     stack.callback(stop_wineserver)
     set_dpi(server, dpi)

@@ -5,6 +5,7 @@ screenshots are tests/support's, shared with the benchmark and the packaging.
 Every process started here is ended by the context managers, whatever happens."""
 
 import os
+import re
 import select
 import signal
 import subprocess
@@ -213,16 +214,41 @@ class Game:
         raise RuntimeError("no spare key code")
 
 
-class WindowManager:
-    """openbox on an X server, until the context ends."""
+STOCK_OPENBOX_CONFIG = "/etc/xdg/openbox/rc.xml"
 
-    def __init__(self, server):
+
+def openbox_config(folder, free_keys):
+    """openbox's stock configuration without its bindings of `free_keys` (in its own
+    names: "A-space"), which then go to the focused window."""
+    with open(STOCK_OPENBOX_CONFIG, encoding="utf-8") as stock:
+        config = stock.read()
+    for key in free_keys:
+        config, found = re.subn(r'<keybind key="%s">.*?</keybind>' % re.escape(key), "",
+                                config, flags=re.S)
+        assert found == 1, "openbox's configuration binds %s otherwise" % key
+    path = os.path.join(folder, "rc.xml")
+    with open(path, "w", encoding="utf-8") as out:
+        out.write(config)
+    return path
+
+
+class WindowManager:
+    """openbox on an X server, until the context ends; on its stock configuration, less
+    the bindings of `free_keys`."""
+
+    def __init__(self, server, free_keys=()):
         self.server = server
+        self.free_keys = free_keys
         self.process = None
+        self.folder = None
 
     def __enter__(self):
         env = dict(game_environment(), DISPLAY=self.server.name)
-        self.process = subprocess.Popen(["openbox", "--sm-disable"], env=env,
+        self.folder = tempfile.TemporaryDirectory(prefix="brellix-openbox-")
+        command = ["openbox", "--sm-disable"]
+        if self.free_keys:
+            command += ["--config-file", openbox_config(self.folder.name, self.free_keys)]
+        self.process = subprocess.Popen(command, env=env,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                         start_new_session=True)
         x = self.server.connect()
@@ -235,7 +261,10 @@ class WindowManager:
         return self
 
     def __exit__(self, *exc):
-        xserver.end_process(self.process)
+        try:
+            xserver.end_process(self.process)
+        finally:
+            self.folder.cleanup()
 
 
 class ManagedGame(Game):
@@ -292,8 +321,9 @@ class OtherClient:
     """Another X client with a window of its own, as another program on the desktop
     is: it can take the keyboard from the game or cover the game's window."""
 
-    def __init__(self, server, place, size, colour=0xFF00FF):
+    def __init__(self, server, place, size, colour=0xFF00FF, managed=False):
         self.server = server
+        self.managed = managed
         self.place = place
         self.size = size
         self.colour = colour
@@ -303,10 +333,13 @@ class OtherClient:
     def __enter__(self):
         self.x = self.server.connect()
         root = self.x.screen().root
-        # Placed where asked, as there is no window manager to place it anyway.
+        # Placed where asked, as there is no window manager to place it anyway; or
+        # one that a window manager takes in, which gives it the keyboard as it does the
+        # game's window.
         self.window = root.create_window(
             self.place[0], self.place[1], self.size[0], self.size[1], 0,
-            self.x.screen().root_depth, background_pixel=self.colour, override_redirect=True,
+            self.x.screen().root_depth, background_pixel=self.colour,
+            override_redirect=not self.managed,
             event_mask=X.ExposureMask | X.KeyPressMask | X.KeyReleaseMask)
         self.window.set_wm_name("another program")
         return self
