@@ -28,6 +28,15 @@
                 takeOverWhenInstalled(registration.installing);
             }
         });
+        // A first load fetched its files before its worker was there: the worker is
+        // told which, once active, to keep them too.
+        if (!navigator.serviceWorker.controller) {
+            navigator.serviceWorker.ready.then((ready) => loaded.then(() => {
+                const files = performance.getEntriesByType("resource").map((entry) => entry.name)
+                    .filter((name) => new URL(name).origin === location.origin);
+                ready.active.postMessage({ keep: files });
+            }));
+        }
         return loaded.then(() => registration.update());
     }).catch((e) => {
         // Offline, the check for a new build fails: the page plays on as it is.

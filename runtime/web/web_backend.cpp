@@ -15,9 +15,9 @@ EM_ASYNC_JS(void, page_wait, (double deadline), { await Module.brellixPage.wait(
 EM_JS(int, page_has_events, (), { return Module.brellixPage.hasEvents(); });
 EM_JS(int, page_next_event, (char* code, int codeSize, char* key, int keySize, double* stamp),
       { return Module.brellixPage.nextEvent(code, codeSize, key, keySize, stamp); });
-EM_ASYNC_JS(void, page_load_pictures,
-            (const unsigned char* const* bytes, const int* sizes, const int* drawings, int count),
-            { await Module.brellixPage.loadPictures(bytes, sizes, drawings, count); });
+EM_JS(void, page_add_drawing, (int picture, const char* file),
+      { Module.brellixPage.addDrawing(picture, UTF8ToString(file)); });
+EM_ASYNC_JS(void, page_await_drawings, (), { await Module.brellixPage.drawingsShown(); });
 EM_JS(void, page_choose_drawings, (const std::int32_t* chosen, int count),
       { Module.brellixPage.chooseDrawings(chosen, count); });
 EM_JS(double, page_pixel_ratio, (), { return Module.brellixPage.pixelRatio(); });
@@ -67,23 +67,16 @@ WebBackend::WebBackend(const FormLayout& layout)
       clientWidth_(layout.clientWidth),
       clientHeight_(layout.clientHeight),
       background_(layout.background) {
-    // Every drawing is decoded now, as the pixel ratio may change at any time; they
-    // are in the program's download whether drawn or not.
-    std::vector<const unsigned char*> bytes;
-    std::vector<int> sizes;
-    std::vector<int> drawings;  // of each picture, its own and then the larger ones
-    for (const PictureAsset& p : pictures_) {
-        bytes.push_back(p.bytes.data());
-        sizes.push_back(static_cast<int>(p.bytes.size()));
-        for (const LargerPicture& larger : p.larger) {
-            bytes.push_back(larger.bytes.data());
-            sizes.push_back(static_cast<int>(larger.bytes.size()));
+    // The page fetches a drawing when the canvas first draws at its scale; the first
+    // frame waits for those of the scale it starts at.
+    for (std::size_t id = 0; id < pictures_.size(); ++id) {
+        for (std::size_t drawing = 0; drawing <= pictures_[id].larger.size(); ++drawing) {
+            page_add_drawing(static_cast<int>(id),
+                             web::drawingFile(pictures_[id], drawing).c_str());
         }
-        drawings.push_back(static_cast<int>(p.larger.size()) + 1);
     }
-    page_load_pictures(bytes.data(), sizes.data(), drawings.data(),
-                       static_cast<int>(drawings.size()));
     fitCanvas();
+    page_await_drawings();
 }
 
 void WebBackend::fitCanvas() {
