@@ -3,17 +3,43 @@
 #include "assets/embedded.h"
 
 namespace assets {
-std::span<const unsigned char> grey_ball() { return {}; }
-std::span<const unsigned char> teal_ball() { return {}; }
-std::span<const unsigned char> yellow_ball() { return {}; }
-std::span<const unsigned char> green_ball() { return {}; }
-std::span<const unsigned char> grey_ball_2x() { return {}; }
-std::span<const unsigned char> teal_ball_2x() { return {}; }
-std::span<const unsigned char> yellow_ball_2x() { return {}; }
-std::span<const unsigned char> green_ball_2x() { return {}; }
-std::span<const unsigned char> grey_ball_3x() { return {}; }
-std::span<const unsigned char> teal_ball_3x() { return {}; }
-std::span<const unsigned char> yellow_ball_3x() { return {}; }
-std::span<const unsigned char> green_ball_3x() { return {}; }
-std::span<const unsigned char> icon() { return {}; }
+std::span<const unsigned char> grey_ball() {
+    return {};
+}
+std::span<const unsigned char> teal_ball() {
+    return {};
+}
+std::span<const unsigned char> yellow_ball() {
+    return {};
+}
+std::span<const unsigned char> green_ball() {
+    return {};
+}
+std::span<const unsigned char> grey_ball_2x() {
+    return {};
+}
+std::span<const unsigned char> teal_ball_2x() {
+    return {};
+}
+std::span<const unsigned char> yellow_ball_2x() {
+    return {};
+}
+std::span<const unsigned char> green_ball_2x() {
+    return {};
+}
+std::span<const unsigned char> grey_ball_3x() {
+    return {};
+}
+std::span<const unsigned char> teal_ball_3x() {
+    return {};
+}
+std::span<const unsigned char> yellow_ball_3x() {
+    return {};
+}
+std::span<const unsigned char> green_ball_3x() {
+    return {};
+}
+std::span<const unsigned char> icon() {
+    return {};
+}
 }  // namespace assets

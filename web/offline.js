@@ -19,7 +19,9 @@
     }
     // The worker's own file is always asked of the server, so that a new build is
     // found at the next load whatever the host says of caching.
-    navigator.serviceWorker.register("service-worker.js", { updateViaCache: "none" }).then((registration) => {
+    // Registered once the page has loaded: the worker's install waits for the
+    // game's first frame, not the other way round.
+    loaded.then(() => navigator.serviceWorker.register("service-worker.js", { updateViaCache: "none" })).then((registration) => {
         if (registration.waiting) {
             takeOverWhenInstalled(registration.waiting);
         }

@@ -228,6 +228,7 @@ Module.brellixPage = (function () {
 
     const CLEAR = 1, PICTURE = 2, RECT = 3, TEXT = 4;
     let pending = null;
+    let drawn = false;
     let boxFace = "";
 
     function fetchDrawing(file) {
@@ -241,8 +242,10 @@ Module.brellixPage = (function () {
                 bitmaps.set(file, bitmap);
                 showDrawings();
                 if (lastFrame && !pending) {
-                    pending = lastFrame;
+                    pending = { op: lastFrame.op, texts: lastFrame.texts, fields: lastFrame.fields, within: null };
                     requestAnimationFrame(drawPending);
+                } else if (pending) {
+                    pending.within = null;
                 }
             }, (e) => {
                 loading.delete(file);
@@ -260,15 +263,42 @@ Module.brellixPage = (function () {
     }
 
     function drawPending() {
+        if (!pending) {
+            return;  // drawn already, at once
+        }
         // Emscripten's minifier of this file does not know shorthand properties or
         // destructuring: both are written out.
-        const op = pending.op, texts = pending.texts, fields = pending.fields;
+        const op = pending.op, texts = pending.texts, fields = pending.fields, within = pending.within;
         pending = null;
+        context.save();
+        if (within) {
+            context.beginPath();
+            for (let at = 0; at < within.length; at += 4) {
+                context.rect(within[at], within[at + 1], within[at + 2], within[at + 3]);
+            }
+            context.clip();
+        }
+        // Whether a box meets the areas drawn within.
+        const meets = (x, y, w, h) => {
+            if (!within) {
+                return true;
+            }
+            for (let at = 0; at < within.length; at += 4) {
+                if (x < within[at] + within[at + 2] && within[at] < x + w &&
+                    y < within[at + 1] + within[at + 3] && within[at + 1] < y + h) {
+                    return true;
+                }
+            }
+            return false;
+        };
         // Pictures drawn at another size than their own are filtered, not blocky.
         context.imageSmoothingEnabled = true;
         context.imageSmoothingQuality = "medium";
         for (let at = 0; at < op.length; at += fields) {
             const x = op[at + 1], y = op[at + 2], w = op[at + 3], h = op[at + 4];
+            if (op[at] !== CLEAR && !meets(x, y, w, h)) {
+                continue;
+            }
             switch (op[at]) {
             case CLEAR:
                 context.fillStyle = hex(op[at + 5]);
@@ -305,6 +335,7 @@ Module.brellixPage = (function () {
             }
             }
         }
+        context.restore();
     }
 
     return {
@@ -375,7 +406,7 @@ Module.brellixPage = (function () {
         // The frame is read at once, since a caption may change before the screen's
         // next frame, and drawn at that frame: frames presented faster than the screen
         // shows them cost one drawing, and the browser's drawing keeps to its beat.
-        paint: function (ops, count, fields) {
+        paint: function (ops, count, fields, areas, areaCount) {
             const op = HEAP32.slice(ops >> 2, (ops >> 2) + count * fields);
             const texts = new Map();
             for (let at = 0; at < op.length; at += fields) {
@@ -383,10 +414,20 @@ Module.brellixPage = (function () {
                     texts.set(at, [UTF8ToString(op[at + 7]), UTF8ToString(op[at + 8])]);
                 }
             }
-            if (!pending) {
+            // No areas: the whole canvas. Frames that come before the screen's next
+            // one are drawn together, within all of their areas.
+            let within = areaCount ? Array.from(HEAP32.subarray(areas >> 2, (areas >> 2) + areaCount * 4)) : null;
+            if (pending) {
+                within = within && pending.within ? pending.within.concat(within) : null;
+            } else {
                 requestAnimationFrame(drawPending);
             }
-            pending = lastFrame = { op: op, texts: texts, fields: fields };
+            pending = lastFrame = { op: op, texts: texts, fields: fields, within: within };
+            // The first frame goes to the screen at once.
+            if (!drawn) {
+                drawn = true;
+                drawPending();
+            }
         },
 
         // Resolves with 1 once the box is dismissed, or with 0 at once when the page

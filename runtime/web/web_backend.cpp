@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "runtime/core/frame_damage.h"
 #include "runtime/core/key_codes.h"
 #include "runtime/web/key_map.h"
 #include "runtime/web/paint_list.h"
@@ -27,8 +28,9 @@ EM_JS(int, page_fills_room, (), { return Module.brellixPage.fillsRoom(); });
 EM_JS(void, page_size_canvas, (int width, int height, double cssWidth, double cssHeight),
       { Module.brellixPage.sizeCanvas(width, height, cssWidth, cssHeight); });
 EM_JS(void, page_show, (), { Module.brellixPage.show(); });
-EM_JS(void, page_paint, (const std::int32_t* ops, int count, int fields),
-      { Module.brellixPage.paint(ops, count, fields); });
+EM_JS(void, page_paint,
+      (const std::int32_t* ops, int count, int fields, const int* areas, int areaCount),
+      { Module.brellixPage.paint(ops, count, fields, areas, areaCount); });
 EM_ASYNC_JS(int, page_box, (const char* title, const char* text),
             { return await Module.brellixPage.box(UTF8ToString(title), UTF8ToString(text)); });
 EM_JS(void, page_log, (const char* line), { console.error(UTF8ToString(line)); });
@@ -86,6 +88,8 @@ void WebBackend::fitCanvas() {
     geometry_ = web::canvasGeometry(page_pixel_ratio(), room, clientWidth_, clientHeight_, fit);
     page_size_canvas(geometry_.backing.width, geometry_.backing.height, geometry_.cssWidth,
                      geometry_.cssHeight);
+    // A canvas sized again is cleared: its next frame is drawn whole.
+    damage_ = FrameDamage(geometry_.backing, geometry_.mapping);
     const std::vector<std::int32_t> chosen =
         web::chosenDrawings(pictures_, geometry_.mapping.scale());
     page_choose_drawings(chosen.data(), static_cast<int>(chosen.size()));
@@ -152,11 +156,23 @@ void WebBackend::takeInput(std::vector<InputEvent>& events) {
     }
 }
 
-// The page draws each frame whole, from one list handed over in one call.
-void WebBackend::present(const ControlStore& scene, const SceneChanges& /*changes*/) {
+// The page draws each frame from one list handed over in one call, within the areas
+// that the frame changes: at rest, only where the formation stepped.
+void WebBackend::present(const ControlStore& scene, const SceneChanges& changes) {
+    const std::vector<PixelRect>& areas = damage_.areas(scene, changes);
+    if (areas.empty()) {
+        return;
+    }
+    areaFields_.clear();
+    if (!damage_.wholeWindow()) {
+        for (const PixelRect& area : areas) {
+            areaFields_.insert(areaFields_.end(), {area.x, area.y, area.width, area.height});
+        }
+    }
     web::paintList(scene, background_, geometry_.mapping, ops_);
     page_paint(ops_.data(), static_cast<int>(ops_.size() / web::PaintOp::kFields),
-               static_cast<int>(web::PaintOp::kFields));
+               static_cast<int>(web::PaintOp::kFields), areaFields_.data(),
+               static_cast<int>(areaFields_.size() / 4));
 }
 
 // The box is the page's own modal dialog. The program is suspended in it until it is

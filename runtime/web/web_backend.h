@@ -6,6 +6,7 @@
 
 #include "runtime/core/backend.h"
 #include "runtime/core/form_layout.h"
+#include "runtime/core/frame_damage.h"
 #include "runtime/web/canvas_geometry.h"
 
 namespace runtime {
@@ -44,6 +45,8 @@ class WebBackend : public Backend {
     Colour background_;
     web::CanvasGeometry geometry_;
     std::vector<std::int32_t> ops_;
+    FrameDamage damage_{PixelSize{}};
+    std::vector<int> areaFields_;  // x, y, width, height of each area a frame changes
 };
 
 }  // namespace runtime
