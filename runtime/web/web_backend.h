@@ -15,8 +15,8 @@ namespace runtime {
 // next tick is due or a key comes, so the core's one loop runs as on the desktop.
 class WebBackend : public Backend {
   public:
-    // Decodes the pictures, every drawing of each (the browser does it, from the
-    // embedded JPEGs), and sizes the canvas to the page.
+    // Sizes the canvas to the page, and waits for the drawings of the pictures that
+    // the canvas draws with at its scale, which the page fetches as files of its own.
     explicit WebBackend(const FormLayout& layout);
 
     Micros now() const override;
@@ -44,6 +44,7 @@ class WebBackend : public Backend {
     float clientHeight_;
     web::CanvasGeometry geometry_;
     std::vector<std::int32_t> ops_;
+    std::vector<int> areaFields_;  // x, y, width, height of each area a frame changes
 };
 
 }  // namespace runtime
