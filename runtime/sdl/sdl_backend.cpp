@@ -418,6 +418,8 @@ struct SdlBackend::Impl {
             inWindowBox->draw();
         }
         SDL_RenderPresent(renderer.get());
+        // The frame after the box is drawn whole again, as after an exposure.
+        keptFromBox.push_back(InputEvent{InputEvent::Type::Exposed});
     }
 
     // The box inside the game's window, at the window's scale now (or larger), made
