@@ -12,23 +12,43 @@ set(BRELLIX_PACKAGE_MAINTAINER "The Brellix developers <developers@brellix.inval
 
 set(packaging_dir ${PROJECT_SOURCE_DIR}/packaging)
 
+# The version as the Windows version record gives it: its four numbers, and the text of
+# the major number and the minor one in two digits ("1.00"). Made in every build, so that
+# the host's tests read the same script the cross build compiles.
+set(BRELLIX_VERSION_NUMBERS
+    "${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},${PROJECT_VERSION_TWEAK}")
+string(LENGTH "${PROJECT_VERSION_MINOR}" minor_digits)
+if(minor_digits LESS 2)
+    set(BRELLIX_VERSION_TEXT "${PROJECT_VERSION_MAJOR}.0${PROJECT_VERSION_MINOR}")
+else()
+    set(BRELLIX_VERSION_TEXT "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}")
+endif()
+set(windows_resources ${PROJECT_BINARY_DIR}/packaging/windows/zarnok.rc)
+configure_file(${packaging_dir}/windows/zarnok.rc.in ${windows_resources} @ONLY)
+
 # Debian and the FHS keep games apart from other programs: <prefix>/games, which is
 # /usr/games in the package. A distributor who keeps games in bin/ sets this to bin.
 set(BRELLIX_INSTALL_GAMESDIR "games"
     CACHE STRING "Folder under the install prefix that receives the program")
+# On Windows the program stands at the top of its folder, beside its README.
+if(WIN32)
+    set(program_dir .)
+else()
+    set(program_dir ${BRELLIX_INSTALL_GAMESDIR})
+endif()
 
 if(TARGET zarnok)
-    install(TARGETS zarnok RUNTIME DESTINATION ${BRELLIX_INSTALL_GAMESDIR})
+    install(TARGETS zarnok RUNTIME DESTINATION ${program_dir})
 
     # The window's icon doubles as the program's icon in Explorer.
     if(WIN32)
         enable_language(RC)
-        target_sources(zarnok PRIVATE ${packaging_dir}/windows/zarnok.rc)
+        target_sources(zarnok PRIVATE ${windows_resources})
         # The script names its icon from the repository's root.
         target_include_directories(zarnok PRIVATE $<$<COMPILE_LANGUAGE:RC>:${PROJECT_SOURCE_DIR}>)
         # The resource compiler tells the build nothing of the files a script pulls in:
         # a redrawn icon would otherwise leave the program with the old one.
-        set_source_files_properties(${packaging_dir}/windows/zarnok.rc TARGET_DIRECTORY zarnok PROPERTIES
+        set_source_files_properties(${windows_resources} TARGET_DIRECTORY zarnok PROPERTIES
             OBJECT_DEPENDS ${PROJECT_SOURCE_DIR}/assets/icon.ico)
     endif()
 endif()
@@ -87,6 +107,19 @@ if(UNIX AND NOT APPLE)
     install(FILES ${generated_dir}/zarnok.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 endif()
 
+# What a Windows player downloads (make windows-zip, cpack -G ZIP): the program with a
+# player's README and the licence, as text files that a double click opens, in a folder
+# of the package's name.
+if(WIN32)
+    install(FILES ${packaging_dir}/windows/README.txt DESTINATION .)
+    install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
+    set(CPACK_GENERATOR ZIP)
+    set(CPACK_PACKAGE_FILE_NAME brellix-${PROJECT_VERSION}-win64)
+    # The release link strips it already, with the cross tools; the host's strip may
+    # not read a Windows program.
+    set(CPACK_STRIP_FILES OFF)
+endif()
+
 # CPack's own default would drop the fourth number of the version.
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Brellix developers")
@@ -98,7 +131,9 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
     "enemies in four staggered rows step down towards it. Each cleared wave"
     "brings a faster one in another colour, over three levels.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
-set(CPACK_STRIP_FILES ON)
+if(NOT WIN32)
+    set(CPACK_STRIP_FILES ON)
+endif()
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${BRELLIX_PACKAGE_MAINTAINER}")

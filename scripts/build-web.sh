@@ -13,7 +13,8 @@ jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
 mkdir -p "$build"
-emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBRELLIX_WEB_SITE="$site" \
+# The web preset of CMakePresets.json, in the folders asked for.
+(cd "$root" && emcmake cmake --preset web -B "$build" -DBRELLIX_WEB_SITE="$site") \
     >"$build/configure.log" 2>&1 || { cat "$build/configure.log" >&2; exit 1; }
 cmake --build "$build" -j "$jobs"
 echo "The page is in $site: serve it with python3 -m http.server -d $site"

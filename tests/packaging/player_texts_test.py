@@ -35,11 +35,12 @@ class PlayerTexts(unittest.TestCase):
                        "Left arrow", "Space", "OK", "Alt+F4"):
             self.assertIn(needed, words)
 
-    def test_the_windows_zip_carries_it(self):
-        # What the zip step would do, printed rather than done.
+    def test_the_windows_zip_is_packed_by_cpack(self):
+        # What the zip step would do, printed rather than done. That the zip carries the
+        # README byte for byte is read from the zip itself (tests/win32/zip_test.py).
         steps = subprocess.run(["make", "-n", "-C", env.SOURCE_DIR, "windows-zip"],
                                capture_output=True, text=True, check=True).stdout
-        self.assertRegex(steps, r"cp %s \S+/README\.txt" % re.escape(WINDOWS_README))
+        self.assertRegex(steps, r"cpack -G ZIP")
 
     def test_the_readme_starts_with_getting_the_source_and_playing(self):
         part = players_part(read("README.md").decode("utf-8"))

@@ -9,6 +9,7 @@ import packaging_env as env
 import resource_file as res
 
 WINDRES = "x86_64-w64-mingw32-windres"
+# The script as the build makes it from packaging/windows/zarnok.rc.in.
 SCRIPT = "packaging/windows/zarnok.rc"
 LANGUAGE_US_ENGLISH = 0x0409
 CODE_PAGE_UNICODE = 1200
@@ -29,7 +30,7 @@ class WindowsResources(unittest.TestCase):
             # The host's preprocessor stands in for the cross gcc, which Debian packages
             # apart; the script needs no Windows headers. -I is what the build passes too.
             env.run([WINDRES, "--preprocessor=cpp", "-I", env.SOURCE_DIR, "-O", "res",
-                     os.path.join(env.SOURCE_DIR, SCRIPT), "-o", compiled])
+                     os.path.join(env.BUILD_DIR, SCRIPT), "-o", compiled])
             with open(compiled, "rb") as compiled_file:
                 cls.resources = res.read_res(compiled_file.read())
 

@@ -1,15 +1,14 @@
-# Configures and builds the Windows program as `make windows` does, into BINARY_DIR.
+# Configures and builds the Windows program as `make windows` does, with the windows
+# preset of CMakePresets.json, into BINARY_DIR.
 # Usage: cmake -DSOURCE_DIR=<repository> -DBINARY_DIR=<build> -P cross_build.cmake
 foreach(step configure build)
     if(step STREQUAL configure)
-        set(command ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${BINARY_DIR}
-            -DCMAKE_TOOLCHAIN_FILE=${SOURCE_DIR}/cmake/mingw-w64-x86_64.cmake
-            -DCMAKE_BUILD_TYPE=Release -DBRELLIX_TESTS=OFF)
+        set(command ${CMAKE_COMMAND} --preset windows -B ${BINARY_DIR})
     else()
         # A few jobs: the machine runs the other tests meanwhile.
         set(command ${CMAKE_COMMAND} --build ${BINARY_DIR} -j 4)
     endif()
-    execute_process(COMMAND ${command} RESULT_VARIABLE status)
+    execute_process(COMMAND ${command} WORKING_DIRECTORY ${SOURCE_DIR} RESULT_VARIABLE status)
     if(NOT status EQUAL 0)
         message(FATAL_ERROR "the Windows build failed at its ${step} step (${status})")
     endif()
