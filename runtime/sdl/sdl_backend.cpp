@@ -18,6 +18,7 @@
 #include "runtime/sdl/display_metrics.h"
 #include "runtime/sdl/event_translation.h"
 #include "runtime/sdl/event_wait.h"
+#include "runtime/sdl/gamepad_reader.h"
 #include "runtime/sdl/key_filter.h"
 #include "runtime/sdl/picture_decoding.h"
 #include "runtime/sdl/scene_painter.h"
@@ -246,7 +247,7 @@ struct SdlBackend::Impl {
 
     void take(const SDL_Event& event, std::vector<InputEvent>& events) {
         // What is left of a box that has gone is nobody's.
-        if (!ofGameWindow(event)) {
+        if (!ofGameWindow(event) || pads.take(event, microsSince(start), events)) {
             return;
         }
         if (event.type == SDL_WINDOWEVENT &&
@@ -328,7 +329,8 @@ struct SdlBackend::Impl {
             takeQueued(batch);
             if (batch.empty()) {
                 std::optional<SDL_Event> taken;
-                if (waiter.sleep(std::nullopt, taken) == sdl::EventWait::Woken::Failed) {
+                if (waiter.sleep(pads.readInterval(refreshPeriod), taken) ==
+                    sdl::EventWait::Woken::Failed) {
                     boxesFail = true;
                     throw RunError(kBoxUnavailableError,
                                    std::string("The message box cannot wait for an answer: ") +
@@ -336,8 +338,8 @@ struct SdlBackend::Impl {
                 }
                 if (taken) {
                     batch.push_back(*taken);
-                    takeQueued(batch);
                 }
+                takeQueued(batch);
             }
             keys.screen(batch);
             for (const SDL_Event& event : batch) {
@@ -347,6 +349,10 @@ struct SdlBackend::Impl {
                     takeDuringBox(event);
                 }
             }
+            // The south button or Start dismisses the box, as Return does; what the
+            // pads did meanwhile is not the game's.
+            std::vector<InputEvent> padKeys;
+            dismissed = pads.read(microsSince(start), padKeys) || dismissed;
         }
         // Give the keyboard back to the game where the box had it: where no window
         // manager does, it would stay with nobody.
@@ -374,6 +380,7 @@ struct SdlBackend::Impl {
     sdl::VideoLibrary video;
     sdl::ImageLibrary images;
     sdl::FontLibrary fonts;
+    sdl::GamepadReader pads;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
     FormLayout layout;
     SdlPtr<SDL_Window> window;
@@ -392,6 +399,7 @@ struct SdlBackend::Impl {
     std::string boxFace;
     // The scene the runtime last presented, which it keeps for as long as it runs.
     const ControlStore* lastScene = nullptr;
+    Micros padsDue = 0;  // when the pads are next to be read
     bool closeKept = false;
     bool boxesFail = false;  // once one could not be shown, no other is tried
 };
@@ -428,7 +436,9 @@ void SdlBackend::wait(std::optional<Micros> deadline, std::vector<InputEvent>& e
     std::optional<SDL_Event> taken;
     std::vector<SDL_Event> batch;
     for (;;) {
-        if (woken == Woken::ForInput) {
+        // The pads are read at the interval they are due at, pumped for as input is.
+        const bool padsDue = now() >= impl_->padsDue;
+        if (woken == Woken::ForInput || padsDue) {
             // One pump's events go through the key filter together: what SDL makes up
             // around a change of focus is told by what stands next to it.
             batch.clear();
@@ -441,6 +451,8 @@ void SdlBackend::wait(std::optional<Micros> deadline, std::vector<InputEvent>& e
             for (const SDL_Event& event : batch) {
                 impl_->take(event, events);
             }
+            impl_->pads.read(now(), events);
+            impl_->padsDue = now() + impl_->pads.readInterval(impl_->refreshPeriod);
         }
         // Input the form does not see (the mouse, say) does not end the wait, nor does
         // a wake that came early; an error of the queue does, rather than spin here.
@@ -448,8 +460,9 @@ void SdlBackend::wait(std::optional<Micros> deadline, std::vector<InputEvent>& e
         if (events.size() > before || (deadline && t >= *deadline) || woken == Woken::Failed) {
             return;
         }
-        const std::optional<Micros> timeout =
-            deadline ? std::optional(sleepTowards(*deadline, t)) : std::nullopt;
+        const Micros padsIn = std::max<Micros>(impl_->padsDue - t, 0);
+        const Micros timeout =
+            deadline ? std::min(sleepTowards(*deadline, t), padsIn) : padsIn;
         woken = impl_->waiter.sleep(timeout, taken);
         impl_->recorder.woke();
     }
