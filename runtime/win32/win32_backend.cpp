@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <utility>
 
 #include "runtime/core/frame_damage.h"
@@ -11,6 +13,7 @@
 #include "runtime/win32/text.h"
 #include "runtime/win32/tick_wait.h"
 #include "runtime/win32/wic_pictures.h"
+#include "runtime/win32/xinput_pads.h"
 
 namespace runtime {
 
@@ -41,12 +44,14 @@ void showBox(HWND owner, const std::string& title, const std::string& text) {
 }  // namespace
 
 struct Win32Backend::Impl {
-    explicit Impl(const FormLayout& layout)
+    Impl(const FormLayout& layout, const Clock& clock)
         : window(layout, inbox),
           painter(layout, decoder),
           damage(window.clientSize(), window.mapping()),
           refreshPeriod(displayRefreshPeriod(window.handle())),
-          boxTitle(layout.applicationTitle) {
+          boxTitle(layout.applicationTitle),
+          pads(clock) {
+        pads.setRefreshInterval(refreshPeriod);
         rescale();
     }
 
@@ -81,6 +86,7 @@ struct Win32Backend::Impl {
         if (inbox.rescaled) {
             inbox.rescaled = false;
             refreshPeriod = displayRefreshPeriod(window.handle());
+            pads.setRefreshInterval(refreshPeriod);
             rescale();
         }
     }
@@ -96,9 +102,10 @@ struct Win32Backend::Impl {
     win32::TickWait waiter;
     Micros refreshPeriod;
     std::string boxTitle;
+    win32::XInputPads pads;
 };
 
-Win32Backend::Win32Backend(const FormLayout& layout) : impl_(std::make_unique<Impl>(layout)) {}
+Win32Backend::Win32Backend(const FormLayout& layout) : impl_(std::make_unique<Impl>(layout, *this)) {}
 
 Win32Backend::~Win32Backend() = default;
 
@@ -114,6 +121,7 @@ void Win32Backend::wait(std::optional<Micros> deadline, std::vector<InputEvent>&
     std::vector<InputEvent>& queued = impl_->inbox.events;
     for (;;) {
         impl_->pump();
+        impl_->pads.read(now(), queued);
         if (!queued.empty()) {
             events.insert(events.end(), queued.begin(), queued.end());
             queued.clear();
@@ -123,7 +131,13 @@ void Win32Backend::wait(std::optional<Micros> deadline, std::vector<InputEvent>&
         if (deadline && t >= *deadline) {
             return;
         }
-        impl_->waiter.sleep(deadline ? std::optional(*deadline - t) : std::nullopt);
+        // Nothing wakes the loop when a pad moves: it wakes when they are due.
+        std::optional<Micros> timeout =
+            deadline ? std::optional(*deadline - t) : std::nullopt;
+        if (const Micros pads = impl_->pads.nextReadAt(impl_->refreshPeriod); pads != INT64_MAX) {
+            timeout = std::min(timeout.value_or(pads - t), pads - t);
+        }
+        impl_->waiter.sleep(timeout);
     }
 }
 
@@ -151,7 +165,9 @@ void Win32Backend::present(const ControlStore& scene, const SceneChanges& change
 // reaches the form while a box is open. The core takes the ticks that fell due then
 // once each when the box has gone, and a close asked for meanwhile after them.
 void Win32Backend::messageBox(const std::string& text) {
+    impl_->pads.watchBox(impl_->window.handle());
     showBox(impl_->window.handle(), impl_->boxTitle, text);
+    impl_->pads.stopWatchingBox();
 }
 
 void Win32Backend::reportError(const RunError& error) {
