@@ -30,7 +30,9 @@ class GamepadReader {
     // Start has just gone down, which dismisses a box.
     bool read(Micros at, std::vector<InputEvent>& events);
     // The longest sleep before the pads are to be read again.
-    Micros readInterval(Micros refreshInterval) const { return pads_.readInterval(refreshInterval); }
+    Micros readInterval(Micros refreshInterval) const {
+        return pads_.readInterval(refreshInterval);
+    }
 
   private:
     struct Closer {

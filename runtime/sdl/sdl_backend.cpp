@@ -461,8 +461,7 @@ void SdlBackend::wait(std::optional<Micros> deadline, std::vector<InputEvent>& e
             return;
         }
         const Micros padsIn = std::max<Micros>(impl_->padsDue - t, 0);
-        const Micros timeout =
-            deadline ? std::min(sleepTowards(*deadline, t), padsIn) : padsIn;
+        const Micros timeout = deadline ? std::min(sleepTowards(*deadline, t), padsIn) : padsIn;
         woken = impl_->waiter.sleep(timeout, taken);
         impl_->recorder.woke();
     }

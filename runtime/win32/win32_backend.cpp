@@ -105,7 +105,8 @@ struct Win32Backend::Impl {
     win32::XInputPads pads;
 };
 
-Win32Backend::Win32Backend(const FormLayout& layout) : impl_(std::make_unique<Impl>(layout, *this)) {}
+Win32Backend::Win32Backend(const FormLayout& layout)
+    : impl_(std::make_unique<Impl>(layout, *this)) {}
 
 Win32Backend::~Win32Backend() = default;
 
@@ -132,8 +133,7 @@ void Win32Backend::wait(std::optional<Micros> deadline, std::vector<InputEvent>&
             return;
         }
         // Nothing wakes the loop when a pad moves: it wakes when they are due.
-        std::optional<Micros> timeout =
-            deadline ? std::optional(*deadline - t) : std::nullopt;
+        std::optional<Micros> timeout = deadline ? std::optional(*deadline - t) : std::nullopt;
         if (const Micros pads = impl_->pads.nextReadAt(impl_->refreshPeriod); pads != INT64_MAX) {
             timeout = std::min(timeout.value_or(pads - t), pads - t);
         }

@@ -93,8 +93,7 @@ Micros XInputPads::nextReadAt(Micros refreshInterval) const {
     if (getState_ == nullptr) {
         return INT64_MAX;
     }
-    return pads_.anyConnected() ? std::min(lastRead_ + refreshInterval, nextSearch_)
-                                : nextSearch_;
+    return pads_.anyConnected() ? std::min(lastRead_ + refreshInterval, nextSearch_) : nextSearch_;
 }
 
 void XInputPads::watchBox(HWND owner) {
@@ -107,8 +106,8 @@ void XInputPads::watchBox(HWND owner) {
         wc.hInstance = GetModuleHandleW(nullptr);
         wc.lpszClassName = kTimerWindowClass;
         RegisterClassW(&wc);
-        timerWindow_.reset(CreateWindowExW(0, kTimerWindowClass, L"", 0, 0, 0, 0, 0,
-                                           HWND_MESSAGE, nullptr, wc.hInstance, nullptr));
+        timerWindow_.reset(CreateWindowExW(0, kTimerWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                           nullptr, wc.hInstance, nullptr));
         if (!timerWindow_) {
             return;
         }
@@ -130,8 +129,8 @@ void XInputPads::stopWatchingBox() {
 // while none is.
 void XInputPads::armBoxTimer() {
     const Micros wait = std::max<Micros>(nextReadAt(refreshInterval_) - clock_.now(), 0);
-    const UINT ms = static_cast<UINT>(std::clamp<Micros>((wait + 999) / 1000, USER_TIMER_MINIMUM,
-                                                         kPadSearchInterval / 1000));
+    const UINT ms = static_cast<UINT>(
+        std::clamp<Micros>((wait + 999) / 1000, USER_TIMER_MINIMUM, kPadSearchInterval / 1000));
     if (ms != timerMs_) {
         SetTimer(timerWindow_.get(), kBoxTimer, ms, nullptr);
         timerMs_ = ms;

@@ -3,7 +3,6 @@ south button, as Return does, and a direction pressed and let go under it moves
 nothing."""
 
 import time
-import unittest
 
 import wine_harness  # first: it makes the window tests' modules reachable
 import gamepad_test  # noqa: E402

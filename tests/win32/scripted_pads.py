@@ -8,7 +8,6 @@ import shutil
 import tempfile
 
 import wine_harness
-import harness  # noqa: E402
 import xserver  # noqa: E402
 
 DPAD_LEFT = 0x0004

@@ -4,6 +4,7 @@ the stick move the ship, the south button fires, and either it or Start dismisse
 box; a pad plugged in is used within a second, one pulled out lets go."""
 
 import subprocess
+import tempfile
 import time
 import unittest
 
@@ -21,7 +22,6 @@ class PadGame(harness.Game):
     def __enter__(self):
         self.x = self.server.connect()
         env = harness.game_environment({"DISPLAY": self.server.name})
-        import tempfile
         self.stderr_file = tempfile.TemporaryFile()
         self.process = subprocess.Popen(self.command, env=env, stdin=subprocess.PIPE,
                                         stdout=subprocess.PIPE, stderr=self.stderr_file,
