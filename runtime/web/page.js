@@ -21,6 +21,7 @@ Module.brellixPage = (function () {
     let wake = null;
     let wakeTimer = 0;
     let over = false;
+    let boxOpen = false;
 
     function wakeUp() {
         cancelTimer();
@@ -107,6 +108,67 @@ Module.brellixPage = (function () {
     watchRatio();
     addEventListener("resize", () => post([RESIZED]));
 
+    // The gamepads, by the standard mapping, read at the animation frame from a
+    // gamepadconnected to the last pad gone; a reading goes to the program when it
+    // differs from the pad's last, and the program's core makes keys of them. (A pad
+    // shows in Chromium once a button of it has been pressed.)
+    const PAD_READ = 1, PAD_GONE = 2;
+    const PAD_LEFT = 1, PAD_RIGHT = 2, PAD_SOUTH = 4, PAD_START = 8;
+    const padEvents = [];  // [kind, index, buttons, stick x, when]
+    const padsRead = new Map();  // index: [buttons, stick x] last handed over
+    let padFrame = 0;
+    let boxWake = null;
+    const held = (pad, n) => n < pad.buttons.length && pad.buttons[n].pressed;
+
+    function postPad(event) {
+        if (over) {
+            return;
+        }
+        padEvents.push(event);
+        wakeUp();
+        if (boxWake) {
+            const resume = boxWake;
+            boxWake = null;
+            resume(0);
+        }
+    }
+
+    function readPads() {
+        padFrame = 0;
+        const present = new Set();
+        for (const pad of navigator.getGamepads()) {
+            if (!pad || !pad.connected || pad.mapping !== "standard") {
+                continue;
+            }
+            present.add(pad.index);
+            const buttons = (held(pad, 14) ? PAD_LEFT : 0) | (held(pad, 15) ? PAD_RIGHT : 0) |
+                            (held(pad, 0) ? PAD_SOUTH : 0) | (held(pad, 9) ? PAD_START : 0);
+            const stick = pad.axes.length ? pad.axes[0] : 0;
+            const last = padsRead.get(pad.index);
+            if (!last || last[0] !== buttons || last[1] !== stick) {
+                padsRead.set(pad.index, [buttons, stick]);
+                postPad([PAD_READ, pad.index, buttons, stick, now()]);
+            }
+        }
+        for (const index of [...padsRead.keys()]) {
+            if (!present.has(index)) {
+                padsRead.delete(index);
+                postPad([PAD_GONE, index, 0, 0, now()]);
+            }
+        }
+        if (present.size && !over) {
+            padFrame = requestAnimationFrame(readPads);
+        }
+    }
+    // A pad gone is read once more, to tell which.
+    function watchPads() {
+        if (!padFrame && navigator.getGamepads) {
+            padFrame = requestAnimationFrame(readPads);
+        }
+    }
+    addEventListener("gamepadconnected", watchPads);
+    addEventListener("gamepaddisconnected", watchPads);
+
     const pictures = [];  // by id, every drawing of each: its own, then the larger ones
     let shown = [];       // by id, the drawing the canvas draws at its present scale
     const ticks = Array.isArray(globalThis.brellixTicks) ? globalThis.brellixTicks : null;
@@ -168,7 +230,7 @@ Module.brellixPage = (function () {
             lastDeadline = deadline;
             return new Promise((resolve) => {
                 wake = resolve;
-                if (events.length) {
+                if (events.length || padEvents.length) {
                     wakeUp();
                 } else {
                     armTimer(deadline);
@@ -246,17 +308,52 @@ Module.brellixPage = (function () {
             pending = { op: op, texts: texts, fields: fields };
         },
 
+        // The next of the pads' readings: its kind, with the pad's index, its stick and
+        // when it was read in `details`, and its buttons from bit 8 on.
+        nextPad: function (details) {
+            const event = padEvents.shift();
+            if (!event) {
+                return 0;
+            }
+            HEAPF64[details >> 3] = event[1];
+            HEAPF64[(details >> 3) + 1] = event[3];
+            HEAPF64[(details >> 3) + 2] = event[4];
+            return event[0] | (event[2] << 8);
+        },
+
         box: function (title, text) {
             boxTitle.textContent = title;
             boxText.textContent = text;
+            boxOpen = true;
+            // Escape closes a dialog by itself; that counts as OK, as the button does.
+            dialog.addEventListener("close", () => {
+                boxOpen = false;
+                canvas.focus();
+                if (boxWake) {
+                    const resume = boxWake;
+                    boxWake = null;
+                    resume(1);
+                }
+            }, { once: true });
+            dialog.showModal();
+        },
+
+        // Resolves to 1 once the box has been dismissed, or to 0 when a pad has been
+        // read meanwhile, which may dismiss it.
+        waitBox: function () {
             return new Promise((resolve) => {
-                // Escape closes a dialog by itself; that counts as OK, as the button does.
-                dialog.addEventListener("close", () => {
-                    canvas.focus();
-                    resolve();
-                }, { once: true });
-                dialog.showModal();
+                if (!boxOpen) {
+                    resolve(1);
+                } else if (padEvents.length) {
+                    resolve(0);
+                } else {
+                    boxWake = resolve;
+                }
             });
+        },
+
+        closeBox: function () {
+            dialog.close();
         },
 
         // The moment each tick was due and was taken, with its timer's interval: for

@@ -26,8 +26,11 @@ EM_JS(void, page_size_canvas, (int width, int height, double cssWidth, double cs
 EM_JS(void, page_show, (), { Module.brellixPage.show(); });
 EM_JS(void, page_paint, (const std::int32_t* ops, int count, int fields),
       { Module.brellixPage.paint(ops, count, fields); });
-EM_ASYNC_JS(void, page_box, (const char* title, const char* text),
-            { await Module.brellixPage.box(UTF8ToString(title), UTF8ToString(text)); });
+EM_JS(void, page_box, (const char* title, const char* text),
+      { Module.brellixPage.box(UTF8ToString(title), UTF8ToString(text)); });
+EM_ASYNC_JS(int, page_wait_box, (), { return await Module.brellixPage.waitBox(); });
+EM_JS(void, page_close_box, (), { Module.brellixPage.closeBox(); });
+EM_JS(int, page_next_pad, (double* details), { return Module.brellixPage.nextPad(details); });
 EM_JS(void, page_report, (const char* line), { console.error(UTF8ToString(line)); });
 EM_JS(void, page_tick, (double due, double now, int interval),
       { Module.brellixPage.tick(due, now, interval); });
@@ -46,6 +49,13 @@ constexpr int kShiftFlag = 1 << 8;
 constexpr int kControlFlag = 1 << 9;
 constexpr int kAltFlag = 1 << 10;
 constexpr int kTypeMask = 0xff;
+
+// What the page's pad queue holds, as nextPad() tells it, and its buttons' bits.
+enum PadEvent : int { kNoPad = 0, kPadRead = 1, kPadGone = 2 };
+constexpr int kPadLeft = 1 << 8;
+constexpr int kPadRight = 2 << 8;
+constexpr int kPadSouth = 4 << 8;
+constexpr int kPadStart = 8 << 8;
 
 }  // namespace
 
@@ -119,10 +129,51 @@ void WebBackend::takePageEvents(std::vector<InputEvent>& events) {
     }
 }
 
+bool WebBackend::takePads(std::vector<InputEvent>& events) {
+    bool dismisses = false;
+    double details[3] = {};
+    for (;;) {
+        const int taken = page_next_pad(details);
+        const Gamepads::PadId pad = static_cast<Gamepads::PadId>(details[0]);
+        const Micros at = static_cast<Micros>(std::floor(details[2] * kMicrosPerMs));
+        switch (taken & kTypeMask) {
+            case kPadRead: {
+                PadReading reading;
+                reading.dpadLeft = (taken & kPadLeft) != 0;
+                reading.dpadRight = (taken & kPadRight) != 0;
+                reading.south = (taken & kPadSouth) != 0;
+                reading.start = (taken & kPadStart) != 0;
+                reading.stickX = static_cast<float>(details[1]);
+                dismisses = pads_.read(pad, reading, at, events) || dismisses;
+                break;
+            }
+            case kPadGone:
+                pads_.remove(pad, at, events);
+                break;
+            default:
+                return dismisses;
+        }
+    }
+}
+
+void WebBackend::runBox(const std::string& text) {
+    page_box(boxTitle_.c_str(), text.c_str());
+    // The page's dialog takes Return, Escape and its button itself; a pad's south
+    // button or Start is the core's to tell. What the pads did meanwhile is not the
+    // game's.
+    while (page_wait_box() == 0) {
+        std::vector<InputEvent> notTheGames;
+        if (takePads(notTheGames)) {
+            page_close_box();
+        }
+    }
+}
+
 void WebBackend::wait(std::optional<Micros> deadline, std::vector<InputEvent>& events) {
     const std::size_t before = events.size();
     for (;;) {
         takePageEvents(events);
+        takePads(events);
         if (events.size() > before || (deadline && now() >= *deadline)) {
             return;
         }
@@ -147,13 +198,13 @@ void WebBackend::present(const ControlStore& scene, const SceneChanges& /*change
 // dismissed, so no key or timer event reaches the form meanwhile; the core takes the
 // ticks that fell due then once each when it has gone.
 void WebBackend::messageBox(const std::string& text) {
-    page_box(boxTitle_.c_str(), text.c_str());
+    runBox(text);
 }
 
 void WebBackend::reportError(const RunError& error) {
     const std::string line = error.reportLine();
     page_report(line.c_str());
-    page_box(boxTitle_.c_str(), line.c_str());
+    runBox(line);
 }
 
 void WebBackend::tickDispatched(const Control& timer, Micros due) {

@@ -5,6 +5,7 @@
 
 #include "runtime/core/backend.h"
 #include "runtime/core/form_layout.h"
+#include "runtime/core/gamepads.h"
 #include "runtime/web/canvas_geometry.h"
 
 namespace runtime {
@@ -34,6 +35,11 @@ class WebBackend : public Backend {
     void fitCanvas();
     // The page's key and resize events waiting to be taken, in order.
     void takePageEvents(std::vector<InputEvent>& events);
+    // The pads' readings waiting to be taken, as key events; true when one dismisses
+    // a box.
+    bool takePads(std::vector<InputEvent>& events);
+    // The page's dialog, until Return, Escape, its button or a pad dismisses it.
+    void runBox(const std::string& text);
 
     std::vector<PictureAsset> pictures_;
     float clientWidth_;
@@ -42,6 +48,7 @@ class WebBackend : public Backend {
     std::string boxTitle_;
     web::CanvasGeometry geometry_;
     std::vector<std::int32_t> ops_;
+    Gamepads pads_;
 };
 
 }  // namespace runtime
