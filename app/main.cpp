@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 #include "game/zarnok.h"
@@ -6,7 +7,19 @@
 #include "runtime/core/runtime.h"
 #include "runtime/sdl/sdl_backend.h"
 
+namespace {
+
+// The game starts no other program. SDL talks to the session's message bus where there
+// is one; where none is set, libdbus would start one, running a dbus-launch found on
+// the PATH. An address of no known kind makes it fail at once instead.
+void keepToItself() {
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+}
+
+}  // namespace
+
 int main() {
+    keepToItself();
     const runtime::FormLayout form = layout::zarnokLayout();
     try {
         runtime::SdlBackend backend(form);

@@ -10,7 +10,7 @@ namespace {
 constexpr double kTwipsAtReference = kTwipsPerInch / kReferenceDpi;  // 15
 
 int roundHalfUp(double pixels) {
-    return static_cast<int>(std::floor(pixels + 0.5));
+    return wholePixels(std::floor(pixels + 0.5));
 }
 
 bool fits(const DisplayMetrics& display, PixelSize client) {
@@ -44,15 +44,28 @@ PixelSize TwipMapping::size(float width, float height) const {
 }
 
 PixelRect TwipMapping::enclosing(float left, float top, float width, float height) const {
-    const int x = static_cast<int>(std::floor(pixels(left)));
-    const int y = static_cast<int>(std::floor(pixels(top)));
-    const int right = static_cast<int>(std::ceil(pixels(left + width)));
-    const int bottom = static_cast<int>(std::ceil(pixels(top + height)));
+    const int x = wholePixels(std::floor(pixels(left)));
+    const int y = wholePixels(std::floor(pixels(top)));
+    const int right = wholePixels(std::ceil(pixels(left + width)));
+    const int bottom = wholePixels(std::ceil(pixels(top + height)));
     return {x, y, right - x, bottom - y};
 }
 
+int wholePixels(double rounded) {
+    constexpr auto limit = static_cast<double>(kPixelLimit);
+    if (std::isnan(rounded)) {
+        return 0;
+    }
+    return static_cast<int>(std::clamp(rounded, -limit, limit));
+}
+
+bool plausibleDpi(double dpi) {
+    // Written so that a NaN fails too.
+    return dpi >= kLowestDpi && dpi <= kHighestDpi;
+}
+
 double scaleForDpi(double dpi) {
-    if (!(dpi > 0) || !std::isfinite(dpi)) {
+    if (!plausibleDpi(dpi)) {
         return 1;
     }
     const double snapped = std::round(dpi / kReferenceDpi / kScaleStep) * kScaleStep;

@@ -15,6 +15,16 @@ inline constexpr double kPointsPerInch = 72;
 // scale in quarters keeps the layout's edges on whole pixels at 1, 2 and 3 and on
 // quarter pixels between them.
 inline constexpr double kScaleStep = 0.25;
+// The densities a screen can be taken to have. A setting outside them is a mistake
+// (a typed "1" for 100 percent, a stray exponent), not a screen: it is ignored and
+// the reference density used, rather than a window of a few pixels or of millions.
+inline constexpr double kLowestDpi = 24;
+inline constexpr double kHighestDpi = 1000;
+// How far from the window's corner a pixel coordinate may stand. Sprites may be placed
+// anywhere a single-precision twip reaches; beyond this they are off every screen, and
+// are drawn as far out as this, where the sum or difference of two such coordinates
+// still fits an int.
+inline constexpr int kPixelLimit = 1 << 24;
 
 struct PixelSize {
     int width = 0;
@@ -63,7 +73,16 @@ class TwipMapping {
     double scale_;
 };
 
-// The screen's density as a scale, snapped to the nearest quarter; 1 when unknown.
+// A whole number of pixels, already rounded, as an int: held to ±kPixelLimit, a NaN
+// taken as 0, so that no place, however far out, converts out of an int's range.
+int wholePixels(double rounded);
+
+// Whether a density is one a screen can have: a finite number from kLowestDpi to
+// kHighestDpi.
+bool plausibleDpi(double dpi);
+
+// The screen's density as a scale, snapped to the nearest quarter; 1 when unknown or
+// not plausible.
 double scaleForDpi(double dpi);
 
 // The scale for a client area of `clientWidth` × `clientHeight` twips: the screen's

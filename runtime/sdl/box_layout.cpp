@@ -27,6 +27,10 @@ int scaled(int pixels, float scale) {
 
 }  // namespace
 
+float boxScaleFor(double windowScale) {
+    return static_cast<float>(std::max(windowScale, 1.0));
+}
+
 int boxTextWrapWidth(float scale) {
     return scaled(kTextWrapWidth, scale);
 }

@@ -22,6 +22,12 @@ struct BoxLayout {
     SDL_Rect buttonLabel{};
 };
 
+// The scale a box is drawn at over a window drawn at `windowScale`: the window's,
+// but never below 1, where the box's 10 points would be under 13 pixels to the em and
+// soon unreadable; on a screen too small for the window at 1 the box may stand larger
+// than the window.
+float boxScaleFor(double windowScale);
+
 // The width at which a long message wraps onto more lines.
 int boxTextWrapWidth(float scale);
 

@@ -2,13 +2,13 @@
 
 #include <stdexcept>
 
+#include "runtime/sdl/descriptor_shortage.h"
 #include "runtime/sdl/font_match.h"
 
 namespace runtime::sdl {
 
 namespace {
 
-constexpr int kPoints = 10;
 constexpr float kScreenDpi = 96;
 constexpr const char* kButtonText = "OK";
 
@@ -24,15 +24,28 @@ constexpr SDL_Color kFocusRing{0, 120, 215, SDL_ALPHA_OPAQUE};
     throw std::runtime_error(what + ": " + why);
 }
 
-SdlPtr<TTF_Font> openBoxFont(const std::string& face, float scale) {
+// The face that has every character the box shows; for a text with some that no font
+// has, the one that has all of ASCII, which start-up made sure of, draws what it can.
+FontFile boxFontFile(const FontChoice& wanted, const std::string& shown) {
+    try {
+        return matchFont(wanted, shown);
+    } catch (const std::runtime_error&) {
+        return matchFont(wanted, boxCharacters());
+    }
+}
+
+SdlPtr<TTF_Font> openBoxFont(const std::string& face, const std::string& shown, float scale) {
     FontChoice wanted;
     wanted.face = face;
-    wanted.points = kPoints;
-    const FontFile file = matchFont(wanted);
+    wanted.points = kBoxPoints;
+    const FontFile file = boxFontFile(wanted, shown);
     const auto dpi = static_cast<unsigned>(kScreenDpi * scale + 0.5F);
-    SdlPtr<TTF_Font> font(TTF_OpenFontIndexDPI(file.path.c_str(), kPoints, file.index, dpi, dpi));
+    SdlPtr<TTF_Font> font(
+        TTF_OpenFontIndexDPI(file.path.c_str(), kBoxPoints, file.index, dpi, dpi));
     if (!font) {
-        fail("the font " + file.path + " cannot be opened", TTF_GetError());
+        const auto shortage = descriptorShortage();
+        fail("the font " + file.path + " cannot be opened",
+             shortage ? shortage->c_str() : TTF_GetError());
     }
     return font;
 }
@@ -74,7 +87,7 @@ SDL_Rect inset(const SDL_Rect& r, int by) {
 
 BoxWindow::BoxWindow(SDL_Window* parent, const std::string& title, const std::string& text,
                      const std::string& face, float scale)
-    : font_(openBoxFont(face, scale)) {
+    : font_(openBoxFont(face, title + text + kButtonText, scale)) {
     BoxContents contents;
     contents.titleWidth = textSize(font_.get(), title).x;
     contents.scale = scale;

@@ -9,6 +9,9 @@
 
 namespace runtime::sdl {
 
+// The size of the box's text.
+inline constexpr int kBoxPoints = 10;
+
 // A message box of the game's own: a window of its own over the game's, transient
 // for it, with the message and one OK button, which has the keyboard's focus. It
 // opens shown, holding the keyboard; whoever runs the box's loop hands it the events

@@ -3,6 +3,8 @@
 #include <SDL_syswm.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "runtime/sdl/x11_resources.h"
@@ -28,6 +30,19 @@ double pixelsPerPointOf(SDL_Window* window) {
     return static_cast<double>(pixels) / points;
 }
 
+// Says once that the desktop's density was not used: the database is read once, when
+// SDL connects, so the setting stays what it was for the whole run.
+void tellIgnoredDpi(const std::string& value) {
+    static bool told = false;
+    if (told) {
+        return;
+    }
+    told = true;
+    std::fprintf(stderr,
+                 "zarnok: Xft.dpi \"%s\" is ignored (not a density from %g to %g); %g is used\n",
+                 value.c_str(), kLowestDpi, kHighestDpi, kReferenceDpi);
+}
+
 double x11DesktopDpi(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     SDL_SysWMinfo info;
@@ -36,8 +51,12 @@ double x11DesktopDpi(SDL_Window* window) {
         // The database as it stood when SDL connected, read once by Xlib then.
         const char* resources = XResourceManagerString(info.info.x11.display);
         if (resources != nullptr) {
-            if (const auto dpi = xftDpi(resources)) {
-                return *dpi;
+            const XftDpiSetting setting = readXftDpi(resources);
+            if (setting.dpi) {
+                return *setting.dpi;
+            }
+            if (setting.ignored) {
+                tellIgnoredDpi(*setting.ignored);
             }
         }
     }
@@ -65,7 +84,7 @@ double densityOf(SDL_Window* window, int display, double pixelsPerPoint) {
 }
 
 int toDevice(int points, double pixelsPerPoint) {
-    return static_cast<int>(std::lround(points * pixelsPerPoint));
+    return wholePixels(std::round(points * pixelsPerPoint));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "runtime/core/form_layout.h"
 
@@ -14,9 +15,18 @@ struct FontFile {
     bool slant = false;
 };
 
-// The installed font that fontconfig picks for a face name, weight and slant: the
-// face itself where it is installed, otherwise fontconfig's stand-in for it. Throws
-// std::runtime_error when no font is installed at all.
-FontFile matchFont(const FontChoice& choice);
+// What the score label may come to show: its caption from the layout, and the number
+// of kills the game writes there.
+inline constexpr std::string_view kLabelCharacters = "0123456789";
+// What a box may come to show before its text is known: its title, its button and
+// the runtime's own reports, all of them printable ASCII.
+std::string boxCharacters();
+
+// The installed font that fontconfig picks for a face name, weight and slant that has
+// every character of `text` (UTF-8): the face itself where it is installed and has
+// them, otherwise the nearest of fontconfig's stand-ins for it that does. Throws
+// std::runtime_error, in words that name the cause, when none has them (naming the
+// characters the nearest one lacks) or when no font can be read at all.
+FontFile matchFont(const FontChoice& choice, std::string_view text);
 
 }  // namespace runtime::sdl

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <tuple>
 
+#include "runtime/sdl/descriptor_shortage.h"
 #include "runtime/sdl/font_match.h"
 
 namespace runtime::sdl {
@@ -16,12 +17,14 @@ bool sameFont(const FontChoice& a, const FontChoice& b) {
            std::tie(b.face, b.points, b.weight, b.italic, b.underline, b.strikeout);
 }
 
-SdlPtr<TTF_Font> openFont(const FontChoice& choice, unsigned dpi) {
-    const FontFile file = matchFont(choice);
+SdlPtr<TTF_Font> openFont(const FontChoice& choice, const std::string& shown, unsigned dpi) {
+    const FontFile file = matchFont(choice, shown);
     SdlPtr<TTF_Font> font(
         TTF_OpenFontIndexDPI(file.path.c_str(), choice.points, file.index, dpi, dpi));
     if (!font) {
-        throw std::runtime_error("the font " + file.path + " cannot be opened: " + TTF_GetError());
+        const auto shortage = descriptorShortage();
+        throw std::runtime_error("the font " + file.path +
+                                 " cannot be opened: " + (shortage ? *shortage : TTF_GetError()));
     }
     int style = TTF_STYLE_NORMAL;
     if (file.embolden) {
@@ -48,18 +51,18 @@ LabelText::LabelText(SDL_Renderer* renderer, const FormLayout& layout, double dp
       captions_(layout.controls.size()) {
     for (const ControlDesign& c : layout.controls) {
         if (c.kind == ControlKind::Label) {
-            fontFor(c.font);
+            fontFor(c.font, c.caption);
         }
     }
 }
 
-TTF_Font* LabelText::fontFor(const FontChoice& choice) {
+TTF_Font* LabelText::fontFor(const FontChoice& choice, const std::string& caption) {
     const auto open = std::find_if(fonts_.begin(), fonts_.end(),
                                    [&](const OpenFont& f) { return sameFont(f.choice, choice); });
     if (open != fonts_.end()) {
         return open->font.get();
     }
-    fonts_.push_back({choice, openFont(choice, dpi_)});
+    fonts_.push_back({choice, openFont(choice, std::string(kLabelCharacters) + caption, dpi_)});
     return fonts_.back().font.get();
 }
 
@@ -73,8 +76,9 @@ LabelText::RenderedCaption LabelText::render(const Control& label, int wrapWidth
     }
     const SDL_Color colour{label.foreground.red, label.foreground.green, label.foreground.blue,
                            SDL_ALPHA_OPAQUE};
-    const SdlPtr<SDL_Surface> surface(TTF_RenderUTF8_Blended_Wrapped(
-        fontFor(label.font), label.caption.c_str(), colour, static_cast<Uint32>(wrapWidth)));
+    const SdlPtr<SDL_Surface> surface(
+        TTF_RenderUTF8_Blended_Wrapped(fontFor(label.font, label.caption), label.caption.c_str(),
+                                       colour, static_cast<Uint32>(wrapWidth)));
     if (!surface) {
         throw std::runtime_error(std::string("a caption cannot be drawn: ") + TTF_GetError());
     }

@@ -38,7 +38,9 @@ class LabelText {
         int height = 0;
     };
 
-    TTF_Font* fontFor(const FontChoice& choice);
+    // The font of a face, opened the first time with one that has the digits and
+    // `caption`'s characters.
+    TTF_Font* fontFor(const FontChoice& choice, const std::string& caption);
     RenderedCaption render(const Control& label, int wrapWidth);
 
     SDL_Renderer* renderer_;

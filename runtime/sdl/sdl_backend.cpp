@@ -14,10 +14,12 @@
 
 #include "runtime/core/frame_damage.h"
 #include "runtime/sdl/bench_recorder.h"
+#include "runtime/sdl/box_layout.h"
 #include "runtime/sdl/box_window.h"
 #include "runtime/sdl/display_metrics.h"
 #include "runtime/sdl/event_translation.h"
 #include "runtime/sdl/event_wait.h"
+#include "runtime/sdl/font_match.h"
 #include "runtime/sdl/gamepad_reader.h"
 #include "runtime/sdl/key_filter.h"
 #include "runtime/sdl/picture_decoding.h"
@@ -54,7 +56,31 @@ bool onWayland() {
     return driver != nullptr && std::string_view(driver) == "wayland";
 }
 
+// The face of the form's label, which the box writes in too.
+std::string labelFace(const FormLayout& layout) {
+    const auto label =
+        std::find_if(layout.controls.begin(), layout.controls.end(),
+                     [](const ControlDesign& c) { return c.kind == ControlKind::Label; });
+    return label == layout.controls.end() ? std::string() : label->font.face;
+}
+
+// Fonts that cannot draw what the form shows are told of before the window opens, and
+// once the display's connections are open, as they are when the fonts are opened: the
+// labels' digits and captions, and the printable ASCII of the boxes.
+void checkFonts(const FormLayout& layout) {
+    for (const ControlDesign& c : layout.controls) {
+        if (c.kind == ControlKind::Label) {
+            sdl::matchFont(c.font, std::string(sdl::kLabelCharacters) + c.caption);
+        }
+    }
+    FontChoice box;
+    box.face = labelFace(layout);
+    box.points = sdl::kBoxPoints;
+    sdl::matchFont(box, sdl::boxCharacters());
+}
+
 SdlPtr<SDL_Window> openWindow(const FormLayout& layout) {
+    checkFonts(layout);
     // Hidden until the form has loaded; where it goes is the desktop's choice. Its
     // size is the scale's, set once the screen it is on is known. Wayland sizes it in
     // points and, asked for, gives it a buffer of the screen's own pixels (without,
@@ -124,8 +150,8 @@ Micros sleepTowards(Micros deadline, Micros now) {
 // Gives the window the client size of its scale, in SDL's units, and brings it back
 // onto its screen if it no longer fits where it stands.
 void sizeWindow(SDL_Window* window, PixelSize client, double pixelsPerPoint) {
-    const int width = static_cast<int>(std::ceil(client.width / pixelsPerPoint));
-    const int height = static_cast<int>(std::ceil(client.height / pixelsPerPoint));
+    const int width = wholePixels(std::ceil(client.width / pixelsPerPoint));
+    const int height = wholePixels(std::ceil(client.height / pixelsPerPoint));
     int oldWidth = 0;
     int oldHeight = 0;
     SDL_GetWindowSize(window, &oldWidth, &oldHeight);
@@ -177,14 +203,6 @@ std::optional<Uint32> windowOf(const SDL_Event& event) {
         default:
             return std::nullopt;
     }
-}
-
-// The face of the form's label, which the box writes in too.
-std::string labelFace(const FormLayout& layout) {
-    const auto label =
-        std::find_if(layout.controls.begin(), layout.controls.end(),
-                     [](const ControlDesign& c) { return c.kind == ControlKind::Label; });
-    return label == layout.controls.end() ? std::string() : label->font.face;
 }
 
 // Everything SDL has for the program now, in order.
@@ -314,9 +332,9 @@ struct SdlBackend::Impl {
         repaintWhole();
         std::optional<sdl::BoxWindow> box;
         try {
-            // The box is drawn at the scale of the game's window.
+            // The box is drawn at the scale of the game's window, or larger.
             box.emplace(window.get(), boxTitle, text, boxFace,
-                        static_cast<float>(scale.mapping().scale()));
+                        sdl::boxScaleFor(scale.mapping().scale()));
         } catch (const std::runtime_error& e) {
             boxesFail = true;
             throw RunError(kBoxUnavailableError,
@@ -343,6 +361,7 @@ struct SdlBackend::Impl {
             }
             keys.screen(batch);
             for (const SDL_Event& event : batch) {
+                endOnQuit(event);
                 if (windowOf(event) == box->windowId()) {
                     dismissed = box->dismissedBy(event) || dismissed;
                 } else {
@@ -361,6 +380,15 @@ struct SdlBackend::Impl {
         if (hadKeyboard) {
             SDL_RaiseWindow(window.get());
             SDL_SetWindowInputFocus(window.get());
+        }
+    }
+
+    // SDL turns SIGTERM and SIGINT into a quit, which no window of the game's asks
+    // for while a box is up (a closed window asks only for its own close): a logout or
+    // a kill does not wait on a box that nobody may see, the program ends now.
+    static void endOnQuit(const SDL_Event& event) {
+        if (event.type == SDL_QUIT) {
+            throw ProgramEnd{};
         }
     }
 
@@ -496,6 +524,8 @@ void SdlBackend::reportError(const RunError& error) {
         impl_->runBox(line);
     } catch (const RunError&) {
         // The line is on stderr already, which is all that can be done.
+    } catch (const ProgramEnd&) {
+        // Ended by a signal while the report was up: the run failed all the same.
     }
 }
 

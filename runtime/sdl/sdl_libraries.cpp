@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/sdl/descriptor_shortage.h"
+
 namespace runtime::sdl {
 
 namespace {
@@ -61,7 +63,11 @@ void chooseVideoDrivers() {
 VideoLibrary::VideoLibrary() {
     chooseVideoDrivers();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        throw DisplayUnavailable("no display could be opened");
+        // SDL says only that it found no display; out of descriptors, it found one
+        // it could not connect to.
+        const auto shortage = descriptorShortage();
+        throw DisplayUnavailable("no display could be opened" +
+                                 (shortage ? ": " + *shortage : std::string()));
     }
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver == nullptr || drawsOffScreen(driver)) {

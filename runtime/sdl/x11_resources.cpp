@@ -1,7 +1,8 @@
 #include "runtime/sdl/x11_resources.h"
 
 #include <charconv>
-#include <cmath>
+
+#include "runtime/core/display_scale.h"
 
 namespace runtime::sdl {
 
@@ -17,11 +18,10 @@ std::string_view trimmed(std::string_view text) {
     return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
 }
 
-std::optional<double> positiveNumber(std::string_view text) {
+std::optional<double> plausibleDensity(std::string_view text) {
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value) ||
-        value <= 0) {
+    if (error != std::errc() || end != text.data() + text.size() || !plausibleDpi(value)) {
         return std::nullopt;
     }
     return value;
@@ -29,8 +29,8 @@ std::optional<double> positiveNumber(std::string_view text) {
 
 }  // namespace
 
-std::optional<double> xftDpi(std::string_view resources) {
-    std::optional<double> dpi;
+XftDpiSetting readXftDpi(std::string_view resources) {
+    XftDpiSetting setting;
     while (!resources.empty()) {
         const std::size_t end = resources.find('\n');
         const std::string_view line = resources.substr(0, end);
@@ -40,9 +40,18 @@ std::optional<double> xftDpi(std::string_view resources) {
             continue;
         }
         // As the resource manager does, the last of several settings counts.
-        dpi = positiveNumber(trimmed(line.substr(colon + 1)));
+        const std::string_view value = trimmed(line.substr(colon + 1));
+        setting.dpi = plausibleDensity(value);
+        setting.ignored.reset();
+        if (!setting.dpi) {
+            setting.ignored = std::string(value);
+        }
     }
-    return dpi;
+    return setting;
+}
+
+std::optional<double> xftDpi(std::string_view resources) {
+    return readXftDpi(resources).dpi;
 }
 
 }  // namespace runtime::sdl

@@ -9,8 +9,7 @@ CanvasGeometry canvasGeometry(double devicePixelRatio, PixelSize viewport, float
     // Page zoom and the screen's density both come as the pixel ratio, in steps that
     // are seldom quarters (110 %, 1.5 × 1.1); the field follows them exactly, and
     // only the fit to the viewport is the core's choice in quarters.
-    const double ratio =
-        devicePixelRatio > 0 && std::isfinite(devicePixelRatio) ? devicePixelRatio : 1;
+    const double ratio = plausibleDpi(devicePixelRatio * kReferenceDpi) ? devicePixelRatio : 1;
     const DisplayMetrics page{kReferenceDpi, viewport, WindowFrame{}};
     const double fit = chooseScale(page, clientWidth, clientHeight);
     CanvasGeometry g{TwipMapping(fit * ratio), {}, 0, 0};

@@ -39,7 +39,8 @@ ACCEPTED_LINTIAN_TAGS = {
 }
 
 # The sections a player looks for in the manual page, in its order.
-MANUAL_SECTIONS = ["NAME", "SYNOPSIS", "DESCRIPTION", "KEYS", "BOXES", "FILES", "EXIT STATUS"]
+MANUAL_SECTIONS = ["NAME", "SYNOPSIS", "DESCRIPTION", "KEYS", "BOXES", "ENVIRONMENT", "FILES",
+                   "EXIT STATUS"]
 
 
 class DebianPackage(unittest.TestCase):

@@ -81,4 +81,14 @@ TEST(BoxLayout, ScalesWithTheScreensDensity) {
     }
 }
 
+// A window shrunk to fit a small screen keeps its box readable: 10 points at 96 dpi
+// are 13 pixels to the em, never the 3 of a quarter.
+TEST(BoxScale, FollowsTheWindowButNeverGoesBelowOne) {
+    const std::pair<double, float> cases[] = {{0.25, 1},    {0.5, 1}, {0.75, 1},   {1, 1},
+                                              {1.25, 1.25}, {2, 2},   {10.5, 10.5}};
+    for (const auto& [window, box] : cases) {
+        EXPECT_EQ(runtime::sdl::boxScaleFor(window), box) << "window at " << window;
+    }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <ostream>
+#include <string>
 
 #include "tests/support/case_name.h"
 
@@ -47,6 +48,48 @@ INSTANTIATE_TEST_SUITE_P(
         ResourcesCase{"zero", "Xft.dpi:\t0\n", std::nullopt},
         ResourcesCase{"negative", "Xft.dpi:\t-96\n", std::nullopt},
         ResourcesCase{"a line without a colon", "Xft.dpi 192\n", std::nullopt}),
+    testing_support::NameByDescription{});
+
+struct IgnoredCase {
+    const char* name;
+    const char* resources;
+    std::optional<std::string> ignored;
+};
+
+void PrintTo(const IgnoredCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class IgnoredXftDpi : public ::testing::TestWithParam<IgnoredCase> {};
+
+// A setting that is there but is no screen's density is told apart from none at all:
+// the player is told it was not used.
+TEST_P(IgnoredXftDpi, KeepsTheValueThatWasNotUsed) {
+    const runtime::sdl::XftDpiSetting setting = runtime::sdl::readXftDpi(GetParam().resources);
+    EXPECT_EQ(setting.ignored, GetParam().ignored);
+    if (setting.ignored) {
+        EXPECT_EQ(setting.dpi, std::nullopt);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, IgnoredXftDpi,
+    ::testing::Values(IgnoredCase{"none set", "Xft.antialias:\t1\n", std::nullopt},
+                      IgnoredCase{"a plausible density", "Xft.dpi:\t192\n", std::nullopt},
+                      IgnoredCase{"the lowest", "Xft.dpi:\t24\n", std::nullopt},
+                      IgnoredCase{"the highest", "Xft.dpi:\t1000\n", std::nullopt},
+                      IgnoredCase{"zero", "Xft.dpi:\t0\n", "0"},
+                      IgnoredCase{"minus one", "Xft.dpi:\t-1\n", "-1"},
+                      IgnoredCase{"one for a hundred percent", "Xft.dpi:\t1\n", "1"},
+                      IgnoredCase{"letters", "Xft.dpi:\tabc\n", "abc"},
+                      IgnoredCase{"a billion", "Xft.dpi:\t1e9\n", "1e9"},
+                      IgnoredCase{"beyond a double", "Xft.dpi:\t1e400\n", "1e400"},
+                      IgnoredCase{"nan", "Xft.dpi:\tnan\n", "nan"},
+                      IgnoredCase{"empty", "Xft.dpi:\n", ""},
+                      IgnoredCase{"a bad one mended by a later one",
+                                  "Xft.dpi:\t1e300\nXft.dpi:\t96\n", std::nullopt},
+                      IgnoredCase{"a good one spoilt by a later one",
+                                  "Xft.dpi:\t96\nXft.dpi:\t1e300\n", "1e300"}),
     testing_support::NameByDescription{});
 
 }  // namespace

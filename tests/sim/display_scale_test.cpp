@@ -5,7 +5,10 @@
 #include "runtime/core/picture_choice.h"
 
 #include <array>
+#include <limits>
 #include <ostream>
+
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -34,19 +37,22 @@ TEST_P(ScaleForDpi, SnapsToQuarters) {
     EXPECT_EQ(runtime::scaleForDpi(GetParam().dpi), GetParam().scale);
 }
 
-INSTANTIATE_TEST_SUITE_P(Densities, ScaleForDpi,
-                         ::testing::Values(DpiCase{"96 dpi is the layout's own pixels", 96, 1},
-                                           DpiCase{"120 dpi", 120, 1.25},
-                                           DpiCase{"144 dpi", 144, 1.5}, DpiCase{"192 dpi", 192, 2},
-                                           DpiCase{"288 dpi", 288, 3},
-                                           DpiCase{"100 dpi snaps to 1", 100, 1},
-                                           DpiCase{"110 dpi snaps to 1.25", 110, 1.25},
-                                           DpiCase{"72 dpi", 72, 0.75},
-                                           DpiCase{"unknown (0) keeps 1", 0, 1},
-                                           DpiCase{"a tiny density still draws", 5, 0.25}),
-                         [](const ::testing::TestParamInfo<DpiCase>& param) {
-                             return "dpi" + std::to_string(static_cast<int>(param.param.dpi));
-                         });
+// Densities outside 24 to 1000 dpi are settings gone wrong, not screens.
+INSTANTIATE_TEST_SUITE_P(
+    Densities, ScaleForDpi,
+    ::testing::Values(
+        DpiCase{"96 dpi is the layouts own pixels", 96, 1}, DpiCase{"120 dpi", 120, 1.25},
+        DpiCase{"144 dpi", 144, 1.5}, DpiCase{"192 dpi", 192, 2}, DpiCase{"288 dpi", 288, 3},
+        DpiCase{"100 dpi snaps to 1", 100, 1}, DpiCase{"110 dpi snaps to 1.25", 110, 1.25},
+        DpiCase{"72 dpi", 72, 0.75}, DpiCase{"unknown 0 keeps 1", 0, 1},
+        DpiCase{"the lowest density still draws", 24, 0.25},
+        DpiCase{"the highest density", 1000, 10.5}, DpiCase{"below the lowest is ignored", 23.9, 1},
+        DpiCase{"a tiny density is ignored", 5, 1}, DpiCase{"negative is ignored", -1, 1},
+        DpiCase{"above the highest is ignored", 1000.5, 1}, DpiCase{"a billion is ignored", 1e9, 1},
+        DpiCase{"the largest double is ignored", std::numeric_limits<double>::max(), 1},
+        DpiCase{"infinity is ignored", std::numeric_limits<double>::infinity(), 1},
+        DpiCase{"not a number is ignored", std::numeric_limits<double>::quiet_NaN(), 1}),
+    testing_support::NameByDescription{});
 
 TEST(TwipMapping, TwiceTheDensityDoublesEveryPlace) {
     const TwipMapping twice(2);
@@ -104,6 +110,27 @@ TEST(TwipMapping, TheEnclosingBoxHoldsTheDrawnOneAndEveryPixelItTouches) {
     EXPECT_EQ(TwipMapping(1).enclosing(5120, 8640, 750, 750), (PixelRect{341, 576, 51, 50}));
 }
 
+// Sprites may be written anywhere a single-precision twip reaches, and a scale may
+// come from a page's pixel ratio: every pixel stays an int, far out ones held at the
+// limit, where a difference of two still fits.
+TEST(TwipMapping, PlacesFarOutsideTheWindowStayInAnIntsRange) {
+    constexpr float kFar = std::numeric_limits<float>::max();
+    constexpr int kLimit = runtime::kPixelLimit;
+    for (const double scale : {0.25, 1.0, 10.5, 1e300}) {
+        const TwipMapping map(scale);
+        EXPECT_EQ(map.edge(kFar), kLimit) << "scale " << scale;
+        EXPECT_EQ(map.edge(-kFar), -kLimit) << "scale " << scale;
+        EXPECT_EQ(map.rect(-kFar, kFar, kFar, kFar), (PixelRect{-kLimit, kLimit, kLimit, 0}))
+            << "scale " << scale;
+        EXPECT_EQ(map.enclosing(kFar, -kFar, 750, 750), (PixelRect{kLimit, -kLimit, 0, 0}))
+            << "scale " << scale;
+    }
+    // Within the limit nothing changes: a sprite a million pixels out is drawn there.
+    EXPECT_EQ(TwipMapping(1).edge(15e6F), 1'000'000);
+    EXPECT_EQ(runtime::wholePixels(std::numeric_limits<double>::quiet_NaN()), 0);
+    EXPECT_EQ(runtime::wholePixels(-std::numeric_limits<double>::infinity()), -kLimit);
+}
+
 TEST(TwipMapping, FontsFollowTheDensity) {
     EXPECT_EQ(TwipMapping(1).dpi(), 96);
     EXPECT_EQ(TwipMapping(1.5).dpi(), 144);
@@ -127,6 +154,15 @@ TEST(ChooseScale, ShrinksInQuartersUntilTheWindowFits) {
     display.frame = {};
     display.usableArea = {705, 632};
     EXPECT_EQ(chooseScale(display, kClientWidth, kClientHeight), 1);
+}
+
+TEST(ChooseScale, AnImplausibleDensityIsTheReferenceFittedToTheScreen) {
+    DisplayMetrics display;
+    display.dpi = 1e300;
+    EXPECT_EQ(chooseScale(display, kClientWidth, kClientHeight), 1);
+    // A 320 x 240 screen: the window goes down to its smallest quarter.
+    display.usableArea = {320, 240};
+    EXPECT_EQ(chooseScale(display, kClientWidth, kClientHeight), 0.25);
 }
 
 TEST(ChooseScale, AnUnknownScreenKeepsTheDensity) {

@@ -11,21 +11,34 @@ const puppeteer = require("puppeteer-core");
 const CHROMIUM = process.env.BRELLIX_CHROMIUM || "/usr/bin/chromium";
 const TYPES = {
     ".html": "text/html; charset=utf-8",
+    ".css": "text/css",
     ".js": "text/javascript",
     ".wasm": "application/wasm",
+    ".png": "image/png",
+    ".webmanifest": "application/manifest+json",
 };
 
 // A static server of `folder`, as any web host would be. Resolves to its base URL.
-function serve(folder) {
+// `headers` go with every answer (a Content-Security-Policy, say); `content(name,
+// bytes)` may answer a file with other bytes, or with none for a 404.
+function serve(folder, { headers = {}, content = null } = {}) {
     const server = http.createServer((request, response) => {
         const name = decodeURIComponent(new URL(request.url, "http://x").pathname);
         const file = path.join(folder, name.endsWith("/") ? name + "index.html" : name);
-        if (!file.startsWith(folder) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-            response.writeHead(404).end();
+        let bytes = null;
+        if (file.startsWith(folder) && fs.existsSync(file) && !fs.statSync(file).isDirectory()) {
+            bytes = fs.readFileSync(file);
+        }
+        if (content) {
+            bytes = content(path.basename(file), bytes);
+        }
+        if (bytes === null) {
+            response.writeHead(404, headers).end();
             return;
         }
-        response.writeHead(200, { "Content-Type": TYPES[path.extname(file)] || "application/octet-stream" });
-        fs.createReadStream(file).pipe(response);
+        response.writeHead(200, { ...headers,
+            "Content-Type": TYPES[path.extname(file)] || "application/octet-stream" });
+        response.end(request.method === "HEAD" ? undefined : bytes);
     });
     return new Promise((resolve) => {
         server.listen(0, "127.0.0.1", () => {

@@ -119,6 +119,7 @@ TEST(CanvasGeometry, FollowsThePixelRatioAndFitsTheViewport) {
         {"small viewport", 1, {1024, 500}, {529, 474}, 529, 474},
         {"small viewport at 2x", 2, {1024, 500}, {1058, 948}, 529, 474},
         {"bad ratio", 0, {1280, 800}, {705, 632}, 705, 632},
+        {"absurd ratio", 1e300, {1280, 800}, {705, 632}, 705, 632},
     };
     for (const GeometryCase& c : cases) {
         const auto g = runtime::web::canvasGeometry(c.ratio, c.viewport, 10575, 9480);
