@@ -408,7 +408,6 @@ struct SdlBackend::Impl {
     sdl::VideoLibrary video;
     sdl::ImageLibrary images;
     sdl::FontLibrary fonts;
-    sdl::GamepadReader pads;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
     FormLayout layout;
     SdlPtr<SDL_Window> window;
@@ -428,6 +427,8 @@ struct SdlBackend::Impl {
     // The scene the runtime last presented, which it keeps for as long as it runs.
     const ControlStore* lastScene = nullptr;
     Micros padsDue = 0;  // when the pads are next to be read
+    // Last: the pads are looked for once the window is up, and let go before it goes.
+    sdl::GamepadReader pads;
     bool closeKept = false;
     bool boxesFail = false;  // once one could not be shown, no other is tried
 };
