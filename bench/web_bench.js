@@ -1,7 +1,10 @@
 // `make bench`, the browser's part: the game's page in headless Chromium beside a page
 // that draws the same scene at every animation frame. Prints figures and targets;
 // nothing here fails on a missed target.
-// Usage: node bench/web_bench.js <site folder> [--seconds S]
+// Usage: node bench/web_bench.js <site folder> [--seconds S] [--phone]
+// With --phone, both pages are opened in Chromium's emulation of a phone (390 x 844 CSS
+// pixels at pixel ratio 3, touch), where the game shows its touch controls, and the
+// play is by fingers on them.
 "use strict";
 
 const fs = require("node:fs");
@@ -14,6 +17,9 @@ const harness = require("../tests/web/page_harness.js");
 const site = path.resolve(process.argv[2] || "build/web");
 const secondsArg = process.argv.indexOf("--seconds");
 const SECONDS = secondsArg > 0 ? Number(process.argv[secondsArg + 1]) : 15;
+const PHONE = process.argv.includes("--phone")
+    ? { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true }
+    : null;
 const TICKS_HZ = 100;  // /proc's clock ticks
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -77,11 +83,43 @@ async function play(page, ms) {
     await page.keyboard.up(arrow);
 }
 
+// The same play by fingers on the touch controls: one finger holds Right or Left, a
+// second taps Fire. A page without the controls (the rAF loop) is touched at the
+// places they have on the game's page upright.
+async function playByTouch(page, ms) {
+    const at = { Left: { x: 56, y: 786 }, Right: { x: 152, y: 786 }, Fire: { x: 328, y: 786 } };
+    for (const name of Object.keys(at)) {
+        if (await page.$(`::-p-aria(${name})`)) {
+            at[name] = await harness.middleOf(page, `::-p-aria(${name})`);
+        }
+    }
+    const fingers = await harness.Fingers.of(page);
+    const end = Date.now() + ms;
+    let arrow = "Right", switchAt = Date.now() + 2400;
+    await fingers.press(1, at[arrow]);
+    while (Date.now() < end) {
+        if (Date.now() >= switchAt) {
+            await fingers.lift(1);
+            arrow = arrow === "Right" ? "Left" : "Right";
+            await fingers.press(1, at[arrow]);
+            switchAt += 4800;
+        }
+        await fingers.press(2, at.Fire);
+        await sleep(20);
+        await fingers.lift(2);
+        await sleep(60 + Math.random() * 40);
+    }
+    await fingers.lift(1);
+}
+
 // One page in a browser of its own, measured for `ms` at rest or in full play.
 async function measure(url, { full, ticks = false, ms = SECONDS * 1000 }) {
     const browser = await harness.launch();
     try {
         const page = (await browser.pages())[0] || await browser.newPage();
+        if (PHONE) {
+            await page.setViewport(PHONE);
+        }
         if (ticks) {
             await page.evaluateOnNewDocument(() => { globalThis.brellixTicks = []; });
         }
@@ -90,7 +128,7 @@ async function measure(url, { full, ticks = false, ms = SECONDS * 1000 }) {
         await sleep(1500);  // past the start-up
         const before = cpuByKind(browser.process().pid);
         if (full) {
-            await play(page, ms);
+            await (PHONE ? playByTouch(page, ms) : play(page, ms));
         } else {
             await sleep(ms);
         }
@@ -135,7 +173,7 @@ function downloadSize() {
         const packed = zlib.gzipSync(bytes, { level: 9 }).length;
         raw += bytes.length;
         gzipped += packed;
-        rows.push(`  ${name.padEnd(14)} ${String(bytes.length).padStart(8)} B  ${String(packed).padStart(7)} B gzipped`);
+        rows.push(`  ${name.padEnd(20)} ${String(bytes.length).padStart(8)} B  ${String(packed).padStart(7)} B gzipped`);
     }
     return { raw, gzipped, rows };
 }
@@ -159,7 +197,7 @@ async function main() {
         const size = downloadSize();
         console.log("download (the static folder):");
         size.rows.forEach((r) => console.log(r));
-        console.log(`  all            ${String(size.raw).padStart(8)} B  ${String(size.gzipped).padStart(7)} B gzipped`);
+        console.log(`  all                  ${String(size.raw).padStart(8)} B  ${String(size.gzipped).padStart(7)} B gzipped`);
 
         const floor = await measure(server.url + "raf.html?once", { full: false });
         const restPage = await measure(server.url, { full: false, ticks: true });
@@ -168,7 +206,7 @@ async function main() {
         const fullLoop = await measure(server.url + "raf.html", { full: true });
         const driftMs = await drift(server.url);
 
-        console.log(`CPU over ${SECONDS} s, every process of the browser:`);
+        console.log(`CPU over ${SECONDS} s, every process of the browser${PHONE ? ", on a phone, played by touch" : ""}:`);
         console.log(`  the scene drawn once (floor) ${fmt(floor.cpu, floor.seconds)}`);
         console.log(`  the page at rest             ${fmt(restPage.cpu, restPage.seconds)}`);
         console.log(`  the rAF loop, no keys        ${fmt(restLoop.cpu, restLoop.seconds)}`);

@@ -41,6 +41,8 @@ constexpr int kJpegQuality = 95;
 constexpr int kIconSide = 32;
 // The sizes a desktop asks its icon theme for, from menus to software centres.
 constexpr std::array<int, 7> kThemeIconSides{16, 24, 32, 48, 64, 128, 256};
+// The sizes a phone asks an installed page for: its home screen's and its splash's.
+constexpr std::array<int, 2> kPageIconSides{192, 512};
 
 void writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -104,6 +106,10 @@ int main(int argc, char** argv) {
                       asset_maker::encodePng(asset_maker::drawIcon(side)));
         }
         writeFile(themeIconPath(dir, "scalable", ".svg"), asset_maker::drawIconSvg());
+        for (const int side : kPageIconSides) {
+            writeFile(dir / ("icon_" + std::to_string(side) + ".png"),
+                      asset_maker::encodePng(asset_maker::drawIcon(side)));
+        }
     } catch (const std::exception& e) {
         std::cerr << "make_assets: " << e.what() << '\n';
         return 1;

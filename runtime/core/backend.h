@@ -15,6 +15,9 @@ struct InputEvent {
     Type type = Type::KeyDown;
     std::int16_t keyCode = 0;  // runtime/core/key_codes.h
     std::int16_t shift = 0;    // keys::kShiftBit, kControlBit, kAltBit
+    // Pressed through an input that repeats nothing of its own (a touch control): the
+    // core repeats its KeyDown while it is held (runtime/core/key_repeat.h).
+    bool repeatsInCore = false;
 };
 
 // What a back end does for the runtime: tell the time, wait, draw, show boxes. The

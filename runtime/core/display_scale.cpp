@@ -81,6 +81,17 @@ double chooseScale(const DisplayMetrics& display, float clientWidth, float clien
     return scale;
 }
 
+double fillScale(PixelSize area, float clientWidth, float clientHeight) {
+    if (area.width <= 0 || area.height <= 0 || !(clientWidth > 0) || !(clientHeight > 0)) {
+        return 1;
+    }
+    const double byWidth = area.width * kTwipsAtReference / clientWidth;
+    const double byHeight = area.height * kTwipsAtReference / clientHeight;
+    // The side that bounds the scale comes out at the area's own pixels, the other at
+    // most at them: sizes are rounded to the nearest pixel, and the area's are whole.
+    return std::min(byWidth, byHeight);
+}
+
 int pictureScaleFor(double scale, std::span<const int> madeAt) {
     const auto fit =
         std::find_if(madeAt.begin(), madeAt.end(), [scale](int made) { return made >= scale; });

@@ -90,6 +90,12 @@ double scaleForDpi(double dpi);
 // fits the usable area.
 double chooseScale(const DisplayMetrics& display, float clientWidth, float clientHeight);
 
+// The scale at which a client area of `clientWidth` × `clientHeight` twips is as large
+// as `area` (device pixels) allows, to the device pixel rather than in quarters: for
+// a field that fills a phone's or a tablet's screen, growing with it as well as
+// shrinking. 1 when the area is unknown.
+double fillScale(PixelSize area, float clientWidth, float clientHeight);
+
 // Of the scales pictures were made at (ascending), the one to draw at `scale`: the
 // nearest not smaller, filtered down, else the largest.
 int pictureScaleFor(double scale, std::span<const int> madeAt);

@@ -28,6 +28,7 @@ int stickAt(int before, float x) {
 // A key of a pad: it repeats by the core's rule, as the pad itself repeats nothing.
 InputEvent padKey(InputEvent::Type type, std::int16_t keyCode, Micros /*at*/) {
     InputEvent event{type, keyCode, 0};
+    event.repeatsInCore = true;
     return event;
 }
 

@@ -67,6 +67,7 @@ bool Runtime::step() {
         for (const InputEvent& event : events_) {
             dispatch(event);
         }
+        dispatchDueRepeats();
         dispatchDueTimers();
         presentIfDue();
     });
@@ -83,11 +84,17 @@ int Runtime::run() {
 void Runtime::dispatch(const InputEvent& event) {
     switch (event.type) {
         case InputEvent::Type::KeyDown:
+            if (event.repeatsInCore) {
+                repeats_.press(event.keyCode, backend_.now());
+            }
             if (keyDown_) {
                 keyDown_(event.keyCode, event.shift);
             }
             break;
         case InputEvent::Type::KeyUp:
+            if (event.repeatsInCore) {
+                repeats_.release(event.keyCode);
+            }
             if (keyUp_) {
                 keyUp_(event.keyCode, event.shift);
             }
@@ -98,6 +105,14 @@ void Runtime::dispatch(const InputEvent& event) {
         case InputEvent::Type::Close:
             // Closing the window unloads the form without an event to the game.
             throw ProgramEnd{};
+    }
+}
+
+void Runtime::dispatchDueRepeats() {
+    for (const std::int16_t keyCode : repeats_.takeDue(backend_.now())) {
+        if (keyDown_) {
+            keyDown_(keyCode, 0);
+        }
     }
 }
 
@@ -117,6 +132,9 @@ void Runtime::dispatchDueTimers() {
 
 std::optional<Micros> Runtime::wakeTime() const {
     std::optional<Micros> wake = nextTimerDue(store_.all(), store_.timerSlots());
+    if (const auto repeat = repeats_.nextDue(); repeat && (!wake || *repeat < *wake)) {
+        wake = repeat;
+    }
     if (store_.sceneChanged()) {
         const Micros frame = nextFrameAt();
         if (!wake || frame < *wake) {

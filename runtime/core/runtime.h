@@ -10,6 +10,7 @@
 #include "runtime/core/checked.h"
 #include "runtime/core/controls.h"
 #include "runtime/core/form_layout.h"
+#include "runtime/core/key_repeat.h"
 
 namespace runtime {
 
@@ -51,6 +52,7 @@ class Runtime {
     template <typename Body>
     bool guarded(Body&& body);
     void dispatch(const InputEvent& event);
+    void dispatchDueRepeats();
     void dispatchDueTimers();
     std::optional<Micros> wakeTime() const;
     // The earliest moment the next frame may be presented.
@@ -63,6 +65,7 @@ class Runtime {
     KeyHandler keyDown_, keyUp_;
     std::vector<TimerHandler> timerHandlers_;  // by slot
     std::vector<InputEvent> events_;
+    KeyRepeat repeats_;
     std::optional<Micros> lastPresent_;
     std::optional<int> exitStatus_;
 };

@@ -5,9 +5,12 @@
 #include <wayland-client.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <ctime>
+
+#include "runtime/sdl/quit_signals.h"
 
 namespace runtime::sdl {
 
@@ -51,12 +54,22 @@ timespec asTimespec(Micros timeout) {
     return limit;
 }
 
-// -1 for a failure, 0 for a timeout, 1 when the descriptor has something to read.
-int waitReadable(int fd, std::optional<Micros> timeout) {
-    pollfd display{fd, POLLIN, 0};
+enum class Ready { Failed, TimedOut, Display, Quit };
+
+// Sleeps until the display's descriptor has something to read, or a quit signal has
+// come, or the time is up. The display is read only when it alone woke the sleep.
+Ready waitReadable(int fd, std::optional<Micros> timeout) {
+    std::array<pollfd, 2> watched{pollfd{fd, POLLIN, 0}, pollfd{quitSignalDescriptor(), POLLIN, 0}};
     const std::optional<timespec> limit =
         timeout ? std::optional(asTimespec(*timeout)) : std::nullopt;
-    return ppoll(&display, 1, limit ? &*limit : nullptr, nullptr);
+    const int ready = ppoll(watched.data(), watched.size(), limit ? &*limit : nullptr, nullptr);
+    if (ready < 0) {
+        return Ready::Failed;
+    }
+    if (ready == 0) {
+        return Ready::TimedOut;
+    }
+    return quitSignalled() ? Ready::Quit : Ready::Display;
 }
 
 bool aKeyIsHeld() {
@@ -84,15 +97,15 @@ EventWait::Woken EventWait::sleep(std::optional<Micros> timeout, std::optional<S
 }
 
 EventWait::Woken EventWait::sleepOnDescriptor(std::optional<Micros> timeout) {
-    const int ready = waitReadable(displayConnection_, timeout);
-    if (ready == 0) {
+    const Ready ready = waitReadable(displayConnection_, timeout);
+    if (ready == Ready::TimedOut) {
         return Woken::ByTimeout;
     }
-    if (ready < 0 && errno != EINTR) {
+    if (ready == Ready::Failed && errno != EINTR) {
         // The connection cannot be watched: leave the waiting to SDL from now on.
         displayConnection_ = -1;
     }
-    // A signal (SIGINT, say, which SDL turns into a quit) is read as input is.
+    // A quit signal, or another that SDL turns into an event, is read as input is.
     return Woken::ForInput;
 }
 
@@ -125,15 +138,18 @@ EventWait::Woken EventWait::sleepOnWayland(std::optional<Micros> timeout) {
     if (keyHeld) {
         timeout = std::min(timeout.value_or(kKeyRepeatWait), kKeyRepeatWait);
     }
-    const int ready = waitReadable(wl_display_get_fd(wayland_), timeout);
-    if (ready > 0) {
+    const Ready ready = waitReadable(wl_display_get_fd(wayland_), timeout);
+    if (ready == Ready::Display) {
         if (wl_display_read_events(wayland_) < 0) {
             wayland_ = nullptr;
         }
         return Woken::ForInput;
     }
     wl_display_cancel_read(wayland_);
-    if (ready == 0) {
+    if (ready == Ready::Quit) {
+        return Woken::ForInput;
+    }
+    if (ready == Ready::TimedOut) {
         // A held key's repeat is made when SDL pumps: a wait it cut short ends as
         // input does.
         return keyHeld ? Woken::ForInput : Woken::ByTimeout;
@@ -146,6 +162,11 @@ EventWait::Woken EventWait::sleepOnWayland(std::optional<Micros> timeout) {
 
 EventWait::Woken EventWait::sleepInSdl(std::optional<Micros> timeout,
                                        std::optional<SDL_Event>& taken) const {
+    // SDL's own wait does not watch the quit signals' descriptor; a signal interrupts it
+    // unless it comes just before the wait begins, and then the next input ends it.
+    if (quitSignalled()) {
+        return Woken::ForInput;
+    }
     SDL_Event event{};
     const int got =
         timeout ? SDL_WaitEventTimeout(&event, roundedUpMillis(*timeout)) : SDL_WaitEvent(&event);

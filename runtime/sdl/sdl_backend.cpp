@@ -23,6 +23,7 @@
 #include "runtime/sdl/gamepad_reader.h"
 #include "runtime/sdl/key_filter.h"
 #include "runtime/sdl/picture_decoding.h"
+#include "runtime/sdl/quit_signals.h"
 #include "runtime/sdl/scene_painter.h"
 #include "runtime/sdl/sdl_handles.h"
 #include "runtime/sdl/sdl_libraries.h"
@@ -343,6 +344,7 @@ struct SdlBackend::Impl {
         std::vector<SDL_Event> batch;
         bool dismissed = false;
         while (!dismissed) {
+            endOnQuitSignal();
             batch.clear();
             takeQueued(batch);
             if (batch.empty()) {
@@ -383,9 +385,15 @@ struct SdlBackend::Impl {
         }
     }
 
-    // SDL turns SIGTERM and SIGINT into a quit, which no window of the game's asks
-    // for while a box is up (a closed window asks only for its own close): a logout or
-    // a kill does not wait on a box that nobody may see, the program ends now.
+    // SIGTERM and SIGINT end the program under a box too: a logout or a kill does not
+    // wait on a box that nobody may see. Where SDL has the signals (nothing could be
+    // set up for them) they come as its quit, which no window of the game's asks for
+    // while a box is up: a closed window asks only for its own close.
+    static void endOnQuitSignal() {
+        if (sdl::quitSignalled()) {
+            throw ProgramEnd{};
+        }
+    }
     static void endOnQuit(const SDL_Event& event) {
         if (event.type == SDL_QUIT) {
             throw ProgramEnd{};
@@ -435,6 +443,7 @@ struct SdlBackend::Impl {
 
 SdlBackend::SdlBackend(const FormLayout& layout) {
     chooseDefaults();
+    sdl::takeQuitSignals();
     impl_ = std::make_unique<Impl>(layout);
 }
 
@@ -465,6 +474,11 @@ void SdlBackend::wait(std::optional<Micros> deadline, std::vector<InputEvent>& e
     std::optional<SDL_Event> taken;
     std::vector<SDL_Event> batch;
     for (;;) {
+        if (sdl::quitSignalled()) {
+            // SIGTERM or SIGINT: the end, as a close of the window is.
+            events.push_back(InputEvent{InputEvent::Type::Close});
+            return;
+        }
         // The pads are read at the interval they are due at, pumped for as input is.
         const bool padsDue = now() >= impl_->padsDue;
         if (woken == Woken::ForInput || padsDue) {

@@ -32,6 +32,14 @@ void Simulation::keyUp(std::int16_t keyCode, std::int16_t shift) {
     deliver({InputEvent::Type::KeyUp, keyCode, shift});
 }
 
+void Simulation::touchDown(std::int16_t keyCode) {
+    deliver({InputEvent::Type::KeyDown, keyCode, 0, true});
+}
+
+void Simulation::touchUp(std::int16_t keyCode) {
+    deliver({InputEvent::Type::KeyUp, keyCode, 0, true});
+}
+
 void Simulation::close() {
     deliver({InputEvent::Type::Close, 0, 0});
 }

@@ -24,6 +24,9 @@ class Simulation {
 
     void keyDown(std::int16_t keyCode, std::int16_t shift = 0);
     void keyUp(std::int16_t keyCode, std::int16_t shift = 0);
+    // A key pressed and released through a touch control, which the core repeats.
+    void touchDown(std::int16_t keyCode);
+    void touchUp(std::int16_t keyCode);
     void close();
     // Runs every tick that falls due in the next `ms` milliseconds, each at its time.
     void advance(double ms);

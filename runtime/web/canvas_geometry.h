@@ -9,13 +9,20 @@ namespace runtime::web {
 // device's pixels under that, so that it is drawn crisp at any pixel ratio or zoom.
 struct CanvasGeometry {
     TwipMapping mapping;  // twips to backing-store pixels
-    PixelSize backing;    // the canvas's own width and height
+    PixelSize backing;    // the canvas's own width and height: the field's, or a few more
     double cssWidth = 0;  // its size on the page
     double cssHeight = 0;
 };
 
-// `viewport` is the page's visible area in CSS pixels (0 × 0 when unknown).
-CanvasGeometry canvasGeometry(double devicePixelRatio, PixelSize viewport, float clientWidth,
-                              float clientHeight);
+enum class CanvasFit {
+    // As a window on a desktop screen: the layout's size, lowered in quarters to fit.
+    InQuarters,
+    // On a touch screen: as large as the area allows, to the device pixel.
+    Fill,
+};
+
+// `area` is the page's room for the field in CSS pixels (0 × 0 when unknown).
+CanvasGeometry canvasGeometry(double devicePixelRatio, PixelSize area, float clientWidth,
+                              float clientHeight, CanvasFit fit = CanvasFit::InQuarters);
 
 }  // namespace runtime::web

@@ -1,5 +1,5 @@
-// The page's half of the web back end: its clock, its key events, the canvas and the
-// box. The program calls in through runtime/web/web_backend.cpp; the page never calls
+// The page's half of the web back end: its clock, its key events and touch controls,
+// the canvas and the box. The program calls in through runtime/web/web_backend.cpp; the page never calls
 // the program, it only wakes it from a wait.
 Module.brellixPage = (function () {
     "use strict";
@@ -9,6 +9,8 @@ Module.brellixPage = (function () {
     const boxTitle = document.getElementById("box-title");
     const boxText = document.getElementById("box-text");
     const ending = document.getElementById("ending");
+    const room = document.getElementById("room");
+    const controls = document.getElementById("controls");
 
     // The page's clock, in milliseconds. A test may run it faster: a page opened with
     // globalThis.brellixTestClock set gets setRate() on that object.
@@ -62,7 +64,7 @@ Module.brellixPage = (function () {
     }
 
     const KEY_DOWN = 1, KEY_UP = 2, RESIZED = 3;
-    const SHIFT = 1 << 8, CONTROL = 1 << 9, ALT = 1 << 10;
+    const SHIFT = 1 << 8, CONTROL = 1 << 9, ALT = 1 << 10, REPEATS_IN_CORE = 1 << 11;
     // Keys whose default action would scroll the page under the field.
     const scrolling = new Set(["ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown", "Space",
                                "PageUp", "PageDown", "Home", "End"]);
@@ -75,13 +77,20 @@ Module.brellixPage = (function () {
         wakeUp();
     }
 
+    // One of the game's keys going down or up, by its KeyboardEvent.code and .key: from
+    // the keyboard, or from a touch control that stands for the key, whose repeats the
+    // program makes itself while it is held.
+    function postKey(type, code, key, modifiers, fromTouch) {
+        post([type, code, key, modifiers | (fromTouch ? REPEATS_IN_CORE : 0)]);
+    }
+
     function onKey(type, e) {
         if (scrolling.has(e.code) && !e.ctrlKey && !e.altKey && !e.metaKey) {
             e.preventDefault();
         }
         const modifiers = (e.shiftKey ? SHIFT : 0) | (e.ctrlKey ? CONTROL : 0) |
                           (e.altKey ? ALT : 0);
-        post([type, e.code, e.key, modifiers]);
+        postKey(type, e.code, e.key, modifiers, false);
     }
     // Only the field hears keys, and only while it has the focus: a key pressed in
     // another tab or window never reaches the form, and losing the focus sends no
@@ -107,6 +116,92 @@ Module.brellixPage = (function () {
     }
     watchRatio();
     addEventListener("resize", () => post([RESIZED]));
+    // The field's room changes with the page's layout too: a phone turned, the
+    // controls shown.
+    new ResizeObserver(() => post([RESIZED])).observe(room);
+
+    // A touch screen gets the touch controls and a field that fills the screen: one
+    // whose main pointer is coarse, or any that has been touched.
+    const root = document.documentElement;
+    const coarse = matchMedia("(pointer: coarse)");
+    function useTouch() {
+        if (!root.classList.contains("touch")) {
+            root.classList.add("touch");
+            post([RESIZED]);
+        }
+    }
+    if (coarse.matches) {
+        useTouch();
+    }
+    coarse.addEventListener("change", () => coarse.matches && useTouch());
+    addEventListener("touchstart", useTouch, { capture: true, passive: true });
+
+    // The touch controls: each button is one of the game's keys. A finger (or any
+    // pointer) belongs to the button it went down on: lifted, slid off it or cancelled,
+    // it releases the key, and slid onto another button it presses nothing. A button
+    // stays down while any finger holds it.
+    const holders = new Map();  // pointerId to its button
+    const isHeld = (button) => [...holders.values()].includes(button);
+    // A touch press is the player's while the page is the one in front.
+    const pageInFront = () => document.visibilityState === "visible" && document.hasFocus();
+
+    function onPress(e) {
+        const button = e.target.closest("button[data-code]");
+        if (!button || holders.has(e.pointerId) || (e.pointerType === "mouse" && e.button !== 0)) {
+            return;
+        }
+        e.preventDefault();
+        if (!pageInFront()) {
+            return;
+        }
+        const first = !isHeld(button);
+        holders.set(e.pointerId, button);
+        // A mouse's moves and release come back to the button, as a finger's do.
+        button.setPointerCapture(e.pointerId);
+        if (first) {
+            button.classList.add("held");
+            postKey(KEY_DOWN, button.dataset.code, button.dataset.code, 0, true);
+        }
+    }
+
+    function letGo(e) {
+        const button = holders.get(e.pointerId);
+        if (!button) {
+            return;
+        }
+        holders.delete(e.pointerId);
+        if (!isHeld(button)) {
+            button.classList.remove("held");
+            postKey(KEY_UP, button.dataset.code, button.dataset.code, 0, true);
+        }
+    }
+
+    function onSlide(e) {
+        const button = holders.get(e.pointerId);
+        if (button) {
+            const r = button.getBoundingClientRect();
+            if (e.clientX < r.left || e.clientX >= r.right || e.clientY < r.top || e.clientY >= r.bottom) {
+                letGo(e);
+            }
+        }
+    }
+
+    controls.addEventListener("pointerdown", onPress);
+    controls.addEventListener("pointermove", onSlide);
+    for (const type of ["pointerup", "pointercancel", "lostpointercapture"]) {
+        controls.addEventListener(type, letGo);
+    }
+    // The buttons never take the focus from the field, nor click, nor select, nor open
+    // a callout menu; a touch anywhere on the page opens no menu either.
+    const noDefault = (e) => e.preventDefault();
+    controls.addEventListener("touchstart", noDefault, { passive: false });
+    controls.addEventListener("mousedown", noDefault);
+    controls.addEventListener("focusin", () => canvas.focus());
+    addEventListener("contextmenu", (e) => root.classList.contains("touch") && e.preventDefault());
+    // A touchpad's pinch comes as a wheel with Ctrl held: on a touch screen it zooms
+    // the page no more than a pinch does.
+    addEventListener("wheel", (e) => root.classList.contains("touch") && e.ctrlKey && e.preventDefault(),
+                     { passive: false });
 
     // The gamepads, by the standard mapping, read at the animation frame from a
     // gamepadconnected to the last pad gone; a reading goes to the program when it
@@ -276,8 +371,10 @@ Module.brellixPage = (function () {
         },
 
         pixelRatio: () => devicePixelRatio,
-        viewportWidth: () => document.documentElement.clientWidth,
-        viewportHeight: () => document.documentElement.clientHeight,
+        // The field's room in CSS pixels, less its frame, and whether it is to fill it.
+        roomWidth: () => Math.max(0, room.clientWidth - 2),
+        roomHeight: () => Math.max(0, room.clientHeight - 2),
+        fillsRoom: () => root.classList.contains("touch"),
 
         sizeCanvas: function (width, height, cssWidth, cssHeight) {
             canvas.width = width;
@@ -288,6 +385,7 @@ Module.brellixPage = (function () {
 
         show: function () {
             canvas.hidden = false;
+            controls.hidden = false;
             canvas.focus();
         },
 
@@ -369,6 +467,7 @@ Module.brellixPage = (function () {
             events.length = 0;
             canvas.removeEventListener("keydown", keyDown);
             canvas.removeEventListener("keyup", keyUp);
+            controls.hidden = true;
             ending.hidden = false;
         },
     };

@@ -19,8 +19,9 @@ EM_ASYNC_JS(void, page_load_pictures,
 EM_JS(void, page_choose_drawings, (const std::int32_t* chosen, int count),
       { Module.brellixPage.chooseDrawings(chosen, count); });
 EM_JS(double, page_pixel_ratio, (), { return Module.brellixPage.pixelRatio(); });
-EM_JS(int, page_viewport_width, (), { return Module.brellixPage.viewportWidth(); });
-EM_JS(int, page_viewport_height, (), { return Module.brellixPage.viewportHeight(); });
+EM_JS(int, page_room_width, (), { return Module.brellixPage.roomWidth(); });
+EM_JS(int, page_room_height, (), { return Module.brellixPage.roomHeight(); });
+EM_JS(int, page_fills_room, (), { return Module.brellixPage.fillsRoom(); });
 EM_JS(void, page_size_canvas, (int width, int height, double cssWidth, double cssHeight),
       { Module.brellixPage.sizeCanvas(width, height, cssWidth, cssHeight); });
 EM_JS(void, page_show, (), { Module.brellixPage.show(); });
@@ -48,6 +49,7 @@ enum PageEvent : int { kNone = 0, kKeyDown = 1, kKeyUp = 2, kResized = 3 };
 constexpr int kShiftFlag = 1 << 8;
 constexpr int kControlFlag = 1 << 9;
 constexpr int kAltFlag = 1 << 10;
+constexpr int kRepeatsInCoreFlag = 1 << 11;
 constexpr int kTypeMask = 0xff;
 
 // What the page's pad queue holds, as nextPad() tells it, and its buttons' bits.
@@ -85,8 +87,10 @@ WebBackend::WebBackend(const FormLayout& layout)
 }
 
 void WebBackend::fitCanvas() {
-    const PixelSize viewport{page_viewport_width(), page_viewport_height()};
-    geometry_ = web::canvasGeometry(page_pixel_ratio(), viewport, clientWidth_, clientHeight_);
+    const PixelSize room{page_room_width(), page_room_height()};
+    const web::CanvasFit fit =
+        page_fills_room() ? web::CanvasFit::Fill : web::CanvasFit::InQuarters;
+    geometry_ = web::canvasGeometry(page_pixel_ratio(), room, clientWidth_, clientHeight_, fit);
     page_size_canvas(geometry_.backing.width, geometry_.backing.height, geometry_.cssWidth,
                      geometry_.cssHeight);
     const std::vector<std::int32_t> chosen =
@@ -125,7 +129,7 @@ void WebBackend::takePageEvents(std::vector<InputEvent>& events) {
         const std::int16_t shift = web::shiftState(
             (taken & kShiftFlag) != 0, (taken & kControlFlag) != 0, (taken & kAltFlag) != 0);
         events.push_back({type == kKeyDown ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp,
-                          *keyCode, shift});
+                          *keyCode, shift, (taken & kRepeatsInCoreFlag) != 0});
     }
 }
 

@@ -156,6 +156,37 @@ TEST(ChooseScale, ShrinksInQuartersUntilTheWindowFits) {
     EXPECT_EQ(chooseScale(display, kClientWidth, kClientHeight), 1);
 }
 
+// A field that fills a phone's screen, in device pixels: the side that bounds it at
+// the area's own pixels, the other inside, at every size between.
+TEST(FillScale, FillsTheAreaToTheDevicePixel) {
+    struct Case {
+        PixelSize area;
+        PixelSize field;
+    };
+    const Case cases[] = {
+        {{1164, 2300}, {1164, 1043}},                        // a phone upright, 388 CSS pixels at 3
+        {{1300, 1164}, {1298, 1164}},                        // on its side, the height bounding
+        {{705, 632}, {705, 632}},                            // the layout's own pixels: scale 1
+        {{2048, 2000}, {2048, 1836}},                        // a tablet: larger than 2
+        {{300, 300}, {300, 269}},     {{0, 0}, {705, 632}},  // unknown: scale 1
+    };
+    for (const Case& c : cases) {
+        const TwipMapping map(runtime::fillScale(c.area, kClientWidth, kClientHeight));
+        EXPECT_EQ(map.size(kClientWidth, kClientHeight), c.field)
+            << c.area.width << " x " << c.area.height;
+    }
+    for (int width = 100; width <= 3000; width += 7) {
+        for (const int height : {width / 2, width, width * 2}) {
+            const PixelSize field =
+                TwipMapping(runtime::fillScale({width, height}, kClientWidth, kClientHeight))
+                    .size(kClientWidth, kClientHeight);
+            EXPECT_TRUE((field.width == width && field.height <= height) ||
+                        (field.height == height && field.width <= width))
+                << width << " x " << height;
+        }
+    }
+}
+
 TEST(ChooseScale, AnImplausibleDensityIsTheReferenceFittedToTheScreen) {
     DisplayMetrics display;
     display.dpi = 1e300;

@@ -41,6 +41,30 @@ TEST_F(ShotsTest, ABulletThatMeetsNothingFliesFortyFourTicks) {
     EXPECT_EQ(sim.nowMs(), 880 + 1000);
 }
 
+// The fire button held on a touch screen: its repeats launch the idle bullets one
+// after the other, as a held space bar's do, and a bullet that ends its flight
+// leaves again at the next repeat.
+TEST_F(ShotsTest, AHeldFireButtonKeepsBulletsLeaving) {
+    hideAllEnemies();
+    sim.touchDown(kSpace);
+    EXPECT_EQ(bulletTimer(0).Enabled(), True);
+    sim.advance(499);
+    EXPECT_EQ(bulletTimer(1).Enabled(), False);
+    sim.advance(40);  // the repeats at 500 and 533 ms
+    EXPECT_EQ(bulletTimer(1).Enabled(), True);
+    EXPECT_EQ(bulletTimer(2).Enabled(), True);
+    sim.advance(880 - 539);  // bullet 0 has left the field
+    EXPECT_EQ(bulletTimer(0).Enabled(), False);
+    sim.advance(900 - 880);  // the repeat at 900 ms
+    EXPECT_EQ(bulletTimer(0).Enabled(), True);
+    EXPECT_EQ(bullet(0).Top(), 8640);
+    sim.touchUp(kSpace);
+    sim.advance(2000);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(bulletTimer(k).Enabled(), False) << k;
+    }
+}
+
 TEST_F(ShotsTest, ATopOfExactlyZeroStaysInFlight) {
     hideAllEnemies();
     placeBullet(1, 5000, 200);

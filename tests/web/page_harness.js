@@ -18,10 +18,11 @@ const TYPES = {
     ".webmanifest": "application/manifest+json",
 };
 
-// A static server of `folder`, as any web host would be. Resolves to its base URL.
+// A static server of `folder`, as any web host would be, on `port` (0: any free one).
+// Resolves to its base URL, its port and close(), which drops its connections too.
 // `headers` go with every answer (a Content-Security-Policy, say); `content(name,
 // bytes)` may answer a file with other bytes, or with none for a 404.
-function serve(folder, { headers = {}, content = null } = {}) {
+function serve(folder, { headers = {}, content = null, port = 0 } = {}) {
     const server = http.createServer((request, response) => {
         const name = decodeURIComponent(new URL(request.url, "http://x").pathname);
         const file = path.join(folder, name.endsWith("/") ? name + "index.html" : name);
@@ -41,8 +42,16 @@ function serve(folder, { headers = {}, content = null } = {}) {
         response.end(request.method === "HEAD" ? undefined : bytes);
     });
     return new Promise((resolve) => {
-        server.listen(0, "127.0.0.1", () => {
-            resolve({ url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() });
+        server.listen(port, "127.0.0.1", () => {
+            const at = server.address().port;
+            resolve({
+                url: `http://127.0.0.1:${at}/`,
+                port: at,
+                close: () => new Promise((done) => {
+                    server.close(done);
+                    server.closeAllConnections();
+                }),
+            });
         });
     });
 }
@@ -72,9 +81,13 @@ async function launch() {
 }
 
 // Opens the game in a new tab; `clock` makes the page's clock one the test may speed
-// up. Every error the page meets is kept in `errors`.
-async function openGame(browser, url, { clock = false } = {}) {
+// up, `viewport` is the screen it opens on. Every error the page meets is kept in
+// `errors`.
+async function openGame(browser, url, { clock = false, viewport = null } = {}) {
     const page = await browser.newPage();
+    if (viewport) {
+        await page.setViewport(viewport);
+    }
     const errors = [];
     page.on("pageerror", (e) => errors.push(`page error: ${e.message}`));
     page.on("console", (m) => {
@@ -92,24 +105,80 @@ async function openGame(browser, url, { clock = false } = {}) {
     return { page, errors };
 }
 
-// The canvas's pixels, as {width, height, data} with four bytes a pixel.
-async function canvasPixels(page) {
-    const { width, height, base64 } = await page.evaluate(() => {
+// The canvas's pixels, as {width, height, data} with four bytes a pixel. With `rows`
+// ({top, height}), only those rows are read, and the others left black: reading a
+// large canvas whole holds up the page for long enough to make its ticks late.
+async function canvasPixels(page, rows = null) {
+    const { width, height, top, base64 } = await page.evaluate((band) => {
         const canvas = document.getElementById("field");
-        const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+        const first = band ? Math.max(0, band.top) : 0;
+        const count = band ? Math.min(canvas.height - first, band.height) : canvas.height;
+        const data = canvas.getContext("2d").getImageData(0, first, canvas.width, count).data;
         let text = "";
         for (let at = 0; at < data.length; at += 0x8000) {
             text += String.fromCharCode.apply(null, data.subarray(at, at + 0x8000));
         }
-        return { width: canvas.width, height: canvas.height, base64: btoa(text) };
-    });
-    return { width, height, data: Buffer.from(base64, "base64") };
+        return { width: canvas.width, height: canvas.height, top: first, base64: btoa(text) };
+    }, rows);
+    const read = Buffer.from(base64, "base64");
+    if (!rows) {
+        return { width, height, data: read };
+    }
+    const data = Buffer.alloc(width * height * 4);
+    read.copy(data, top * width * 4);
+    return { width, height, data };
 }
 
 const gameClock = (page) => page.evaluate(() => globalThis.brellixTestClock.now());
 const setClockRate = (page, rate) => page.evaluate((r) => globalThis.brellixTestClock.setRate(r), rate);
 
-module.exports = { serve, launch, openGame, canvasPixels, gameClock, setClockRate };
+// Fingers on a touch screen, through the DevTools protocol, as many at once as a test
+// puts down: each by an id of its own, at CSS pixels of the page.
+class Fingers {
+    constructor(session) {
+        this.session = session;
+        this.down = new Map();
+    }
+
+    static async of(page) {
+        return new Fingers(await page.createCDPSession());
+    }
+
+    points() {
+        return [...this.down].map(([id, at]) => ({ id, x: at.x, y: at.y }));
+    }
+
+    async press(id, at) {
+        this.down.set(id, at);
+        await this.session.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: this.points() });
+    }
+
+    async slide(id, to) {
+        this.down.set(id, to);
+        await this.session.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: this.points() });
+    }
+
+    async lift(id) {
+        const at = this.down.get(id);
+        this.down.delete(id);
+        await this.session.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [{ id, x: at.x, y: at.y }] });
+    }
+
+    async tap(at) {
+        await this.press(99, at);
+        await this.lift(99);
+    }
+}
+
+// The middle of the element `selector` finds, in CSS pixels of the page.
+async function middleOf(page, selector) {
+    return page.$eval(selector, (e) => {
+        const r = e.getBoundingClientRect();
+        return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
+    });
+}
+
+module.exports = { serve, launch, openGame, canvasPixels, gameClock, setClockRate, Fingers, middleOf };
 
 // The label's box as the page draws `text` in the score's font, white on black, as a
 // string of 0 and 1 like scene.scoreMask.

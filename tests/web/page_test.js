@@ -84,6 +84,39 @@ describe("the page", () => {
             assert.ok(await scoreReads(game.page, shot, "0"), "the score reads 0");
         });
 
+        it("frames the field with a thin line outside it, and shows no touch controls", async () => {
+            const { page } = game;
+            const r = await page.$eval("#field", (c) => {
+                const b = c.getBoundingClientRect();
+                return { x: b.x, y: b.y, width: b.width, height: b.height };
+            });
+            const png = await page.screenshot({ encoding: "base64" });
+            // The frame's pixels just outside each edge's middle, and the field's just
+            // inside them, read from the page's own screenshot.
+            const { outside, inside } = await page.evaluate(async (data, b) => {
+                const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+                const bitmap = await createImageBitmap(new Blob([bytes], { type: "image/png" }));
+                const context = new OffscreenCanvas(bitmap.width, bitmap.height).getContext("2d");
+                context.drawImage(bitmap, 0, 0);
+                const at = ([x, y]) => Array.from(context.getImageData(x, y, 1, 1).data.slice(0, 3));
+                // The field centred may stand half a pixel off; it is drawn snapped.
+                const left = Math.round(b.x), top = Math.round(b.y);
+                const right = left + b.width, bottom = top + b.height;
+                const midX = left + Math.floor(b.width / 2), midY = top + Math.floor(b.height / 2);
+                return {
+                    outside: [[left - 1, midY], [right, midY], [midX, top - 1], [midX, bottom]].map(at),
+                    inside: [[left, midY], [right - 1, midY], [midX, top], [midX, bottom - 1]].map(at),
+                };
+            }, png, r);
+            for (const [red, green, blue] of outside) {
+                assert.ok(red > 60 && red === green && green === blue, `a grey frame: ${outside}`);
+            }
+            for (const pixel of inside) {
+                assert.deepEqual(pixel, [0, 0, 0], "the field black to its edges");
+            }
+            assert.equal(await page.$$eval("#controls button", (all) => all.filter((b) => b.getClientRects().length).length), 0);
+        });
+
         it("keeps arrows and the space bar from scrolling the page", async () => {
             await game.page.evaluate(() => {
                 globalThis.seenKeys = [];

@@ -130,6 +130,42 @@ TEST(CanvasGeometry, FollowsThePixelRatioAndFitsTheViewport) {
     }
 }
 
+// On a touch screen the field fills its room, to the device pixel: a phone upright
+// and on its side at pixel ratio 3, a tablet, and a ratio of no whole number. The
+// canvas takes the pixel or two more that make its CSS size a whole number of layout
+// units, where a few CSS pixels and the room allow that.
+TEST(CanvasGeometry, FillsItsRoomOnATouchScreen) {
+    struct FillCase {
+        const char* what;
+        double ratio;
+        runtime::PixelSize room;
+        runtime::PixelSize field;
+        runtime::PixelSize backing;
+        double cssWidth, cssHeight;
+    };
+    const FillCase cases[] = {
+        {"phone upright", 3, {388, 600}, {1164, 1043}, {1164, 1044}, 388, 348},
+        {"phone on its side", 3, {500, 386}, {1292, 1158}, {1293, 1158}, 431, 386},
+        {"tablet", 2, {1024, 1100}, {2048, 1836}, {2048, 1836}, 1024, 918},
+        {"ratio 2.625: a whole number of layout units too far for the width",
+         2.625,
+         {410, 500},
+         {1076, 965},
+         {1076, 966},
+         1076 / 2.625,
+         368},
+        {"room unknown: the layout's size", 3, {0, 0}, {2115, 1896}, {2115, 1896}, 705, 632},
+    };
+    for (const FillCase& c : cases) {
+        const auto g = runtime::web::canvasGeometry(c.ratio, c.room, 10575, 9480,
+                                                    runtime::web::CanvasFit::Fill);
+        EXPECT_EQ(g.mapping.size(10575, 9480), c.field) << c.what;
+        EXPECT_EQ(g.backing, c.backing) << c.what;
+        EXPECT_NEAR(g.cssWidth, c.cssWidth, 1e-9) << c.what;
+        EXPECT_NEAR(g.cssHeight, c.cssHeight, 1e-9) << c.what;
+    }
+}
+
 struct DrawingCase {
     double scale;
     std::int32_t drawing;  // 0: the 1x picture, 1: the 2x, 2: the 3x

@@ -33,13 +33,15 @@ FONT_CASES = [
       ("plain.ttf", "Plain", made_fonts.PRINTABLE)], 0, None),
 ]
 
-# (what, descriptors the game may have open, the words of its one line). With 4, the
-# display's second connection fails (a release build says "no display could be
-# opened: too many open files"), but the sanitised build's own check of a vtable then
-# wants a pipe and reports a fault that is not there; 5 is as low as it goes.
+# (what, descriptors the game may have open, the words of its one line): too few for
+# the display's connections, too few for the fonts besides. The sanitised build's own
+# check of a vtable wants a descriptor too: where it has none, it reports a fault that
+# is not there, and that case tells nothing.
 DESCRIPTOR_CASES = [
     ("ulimit -n 5", 5, "too many open files"),
+    ("ulimit -n 6", 6, "too many open files"),
 ]
+SANITISER_WITHOUT_DESCRIPTORS = b"<memory cannot be printed>"
 
 
 class CreatedWindows:
@@ -136,17 +138,23 @@ class HostileSettings(unittest.TestCase):
                 self.assertEqual(created, [], "a window was opened")
 
     def test_too_few_descriptors_are_named_as_the_cause(self):
+        told = 0
         for what, descriptors, words in DESCRIPTOR_CASES:
             with self.subTest(what):
                 started = time.monotonic()
                 status, stderr, created = self.run_to_exit(limit_descriptors=descriptors)
                 lines = game_lines(stderr)
                 print("%s: %s, after %.1f s" % (what, lines, time.monotonic() - started))
+                if SANITISER_WITHOUT_DESCRIPTORS in stderr and not lines:
+                    print("  (the sanitiser's own check had no descriptor)")
+                    continue
+                told += 1
                 self.assertEqual(status, 1, stderr)
                 self.assertEqual(len(lines), 1, stderr)
                 self.assertIn(words, lines[0].lower())
                 self.assertNotIn("no font is installed", lines[0])
                 self.assertEqual(created, [], "a window was opened")
+        self.assertGreater(told, 0, "no case left the game to say why")
 
 
 if __name__ == "__main__":

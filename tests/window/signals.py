@@ -1,8 +1,10 @@
 """Signals in play: SIGTERM and SIGINT end the game at once with status 0, SIGHUP
-ends it as it ends any program (by the signal). signals_during_box.py has the same
-while the You Lose box is up."""
+ends it as it ends any program (by the signal), and a signal the game was started
+with ignored stays ignored. signals_during_box.py has the same while the You Lose box
+is up."""
 
 import signal
+import time
 import unittest
 
 import harness
@@ -38,6 +40,19 @@ class SignalsInPlay(unittest.TestCase):
                 game.wait_scene(lambda s: s.count(0, 0, s.width, s.height, harness.is_lit) > 0,
                                 what="the first frame")
                 send_and_time_exit(self, game, sig, status)
+
+
+class AnIgnoredSignal(unittest.TestCase):
+    def test_a_signal_the_game_was_started_with_ignored_stays_ignored(self):
+        # As nohup or a shell's background job starts it.
+        command = ["sh", "-c", "trap '' INT; exec \"$0\"", harness.zarnok_path()]
+        with xserver.XServer() as server, harness.Game(server, command=command) as game:
+            game.wait_window()
+            game.process.send_signal(signal.SIGINT)
+            time.sleep(1.0)
+            self.assertIsNone(game.process.poll(), "SIGINT ended the game")
+            status, _ = game.close_and_time_exit()
+            self.assertEqual(status, 0, game.stderr.decode(errors="replace"))
 
 
 if __name__ == "__main__":

@@ -1,0 +1,38 @@
+// Plays on without the network once the page has been opened: its service worker
+// keeps the page and every file it has used. A page opened from a folder on disk, or
+// in a browser without service workers, plays as it always did.
+"use strict";
+(function () {
+    if (!("serviceWorker" in navigator) || !isSecureContext) {
+        return;
+    }
+    // A new build's worker answers with the new build's files, so it takes over only
+    // once this page has asked for all of its own, all of the same build: at its load.
+    const loaded = new Promise((resolve) => addEventListener("load", resolve, { once: true }));
+    function takeOverWhenInstalled(worker) {
+        const ask = () => loaded.then(() => worker.postMessage("take over"));
+        if (worker.state === "installed") {
+            ask();
+        } else {
+            worker.addEventListener("statechange", () => worker.state === "installed" && ask());
+        }
+    }
+    // The worker's own file is always asked of the server, so that a new build is
+    // found at the next load whatever the host says of caching.
+    navigator.serviceWorker.register("service-worker.js", { updateViaCache: "none" }).then((registration) => {
+        if (registration.waiting) {
+            takeOverWhenInstalled(registration.waiting);
+        }
+        registration.addEventListener("updatefound", () => {
+            if (navigator.serviceWorker.controller && registration.installing) {
+                takeOverWhenInstalled(registration.installing);
+            }
+        });
+        return loaded.then(() => registration.update());
+    }).catch((e) => {
+        // Offline, the check for a new build fails: the page plays on as it is.
+        if (navigator.onLine !== false && !navigator.serviceWorker.controller) {
+            console.warn("Brellix will not play offline: " + e.message);
+        }
+    });
+})();
