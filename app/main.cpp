@@ -1,10 +1,8 @@
-#include <cstdio>
 #include <cstdlib>
-#include <exception>
 
 #include "game/zarnok.h"
 #include "layout/zarnok_layout.h"
-#include "runtime/core/runtime.h"
+#include "runtime/core/program.h"
 #include "runtime/sdl/sdl_backend.h"
 
 namespace {
@@ -20,15 +18,5 @@ void keepToItself() {
 
 int main() {
     keepToItself();
-    const runtime::FormLayout form = layout::zarnokLayout();
-    try {
-        runtime::SdlBackend backend(form);
-        runtime::Runtime rt(form, backend);
-        game::Zarnok zarnok(rt);
-        return rt.run();
-    } catch (const std::exception& e) {
-        // No display, or a window that could not be set up: one line, not a crash.
-        std::fprintf(stderr, "zarnok: %s\n", e.what());
-        return 1;
-    }
+    return runtime::runProgram<runtime::SdlBackend, game::Zarnok>(layout::zarnokLayout());
 }

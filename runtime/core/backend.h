@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -11,32 +12,60 @@
 namespace runtime {
 
 struct InputEvent {
-    enum class Type { KeyDown, KeyUp, Close, Exposed };
+    enum class Type { KeyDown, KeyUp, Close, Exposed, FocusGained, FocusLost };
+
+    InputEvent() = default;
+    // cppcheck-suppress noExplicitConstructor
+    InputEvent(Type t, std::int16_t code = 0, std::int16_t shiftState = 0,
+               bool repeatedInCore = false)
+        : type(t), keyCode(code), shift(shiftState), repeatsInCore(repeatedInCore) {}
+
     Type type = Type::KeyDown;
     std::int16_t keyCode = 0;  // runtime/core/key_codes.h
     std::int16_t shift = 0;    // keys::kShiftBit, kControlBit, kAltBit
     // Pressed through an input that repeats nothing of its own (a touch control): the
     // core repeats its KeyDown while it is held (runtime/core/key_repeat.h).
     bool repeatsInCore = false;
+    // A key event the platform made up around a change of the keyboard's focus (the
+    // release of keys held as the window lost it, say): not the player's.
+    bool madeUp = false;
+    // When it happened, on the back end's clock, where the platform tells; without,
+    // the moment the loop took it.
+    std::optional<Micros> stamp;
+
+    friend bool operator==(const InputEvent&, const InputEvent&) = default;
 };
 
-// What a back end does for the runtime: tell the time, wait, draw, show boxes. The
-// loop, the controls and the timer rules are the runtime's, shared by every back end.
+// What a back end throws from showBox when its platform cannot show a box at all.
+class BoxUnavailable : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// The refresh interval for a screen whose own is not known: a 60 Hz one's.
+inline constexpr Micros kFallbackRefreshInterval = 16'667;
+
+// A platform's verbs, and nothing more: the loop, the key gate, the timers, the box
+// and error policies are the runtime's, the same on every back end.
 class Backend : public Clock {
   public:
     // Shows the window once the form has loaded.
     virtual void show() = 0;
-    // Sleeps until `deadline` (or indefinitely without one) or until input arrives,
-    // and appends every input event that is waiting, in order.
-    virtual void wait(std::optional<Micros> deadline, std::vector<InputEvent>& events) = 0;
-    // The shortest time between two presented frames.
-    virtual Micros refreshPeriod() const = 0;
+    // Sleeps until `deadline` (indefinitely without one) or until input may have come;
+    // returning early is allowed, the loop just sleeps again.
+    virtual void sleepUntil(std::optional<Micros> deadline) = 0;
+    // Appends the input that came since the last call, in the order it came.
+    virtual void takeInput(std::vector<InputEvent>& events) = 0;
+    // The screen's refresh interval, where the platform knows it.
+    virtual std::optional<Micros> refreshInterval() const { return std::nullopt; }
     // Shows `scene`, in which `changes` is what the writes since the frame before
     // changed: a back end that redraws only that can take it from there.
     virtual void present(const ControlStore& scene, const SceneChanges& changes) = 0;
-    // Modal: returns once the box is dismissed.
-    virtual void messageBox(const std::string& text) = 0;
-    virtual void reportError(const RunError& error) = 0;
+    // Modal: returns once the box is dismissed; throws BoxUnavailable when it cannot
+    // be shown. The game's window keeps being drawn meanwhile, from the last frame.
+    virtual void showBox(const std::string& title, const std::string& text) = 0;
+    // One line of the program's log (stderr, the console).
+    virtual void writeLog(const std::string& line) = 0;
     // Told of each tick just before its handler runs, with the moment it was due: how
     // late ticks come is for a back end built to measure itself. Others ignore it.
     virtual void tickDispatched(const Control& /*timer*/, Micros /*due*/) {}

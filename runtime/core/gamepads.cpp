@@ -26,9 +26,9 @@ int stickAt(int before, float x) {
 }
 
 // A key of a pad: it repeats by the core's rule, as the pad itself repeats nothing.
-InputEvent padKey(InputEvent::Type type, std::int16_t keyCode, Micros /*at*/) {
-    InputEvent event{type, keyCode, 0};
-    event.repeatsInCore = true;
+InputEvent padKey(InputEvent::Type type, std::int16_t keyCode, Micros at) {
+    InputEvent event(type, keyCode, 0, true);
+    event.stamp = at;
     return event;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 
 // The key codes the form's KeyDown and KeyUp carry: the desktop's virtual-key codes,
@@ -67,5 +68,25 @@ constexpr std::int16_t function(int n) {
 inline constexpr std::int16_t kShiftBit = 1;
 inline constexpr std::int16_t kControlBit = 2;
 inline constexpr std::int16_t kAltBit = 4;
+
+// The handlers' shift argument, from the modifiers held.
+constexpr std::int16_t shiftState(bool shift, bool control, bool alt) {
+    return static_cast<std::int16_t>((shift ? kShiftBit : 0) | (control ? kControlBit : 0) |
+                                     (alt ? kAltBit : 0));
+}
+
+// The keypad's digits and its point, by place: 0 to 9, then the point.
+inline constexpr int kKeypadPoint = 10;
+
+// A keypad key's code: its digit or point under Num Lock, and without it the key of
+// the navigation block it stands for (5 is then the Clear key).
+constexpr std::int16_t keypadCode(int place, bool numLock) {
+    constexpr std::array<std::int16_t, 11> kWithout{
+        kInsert, kEnd, kDown, kPageDown, kLeft, kClear, kRight, kHome, kUp, kPageUp, kDelete};
+    if (numLock) {
+        return place == kKeypadPoint ? kDecimal : numpad(place);
+    }
+    return kWithout[static_cast<std::size_t>(place)];
+}
 
 }  // namespace runtime::keys

@@ -12,7 +12,7 @@ class RunError : public std::runtime_error {
         : std::runtime_error(description), number_(number) {}
 
     std::string description() const { return what(); }
-    // The one line shown in the report box and written to stderr.
+    // The one line written to the log and shown in the report's box.
     std::string reportLine() const;
 
   private:
@@ -20,6 +20,8 @@ class RunError : public std::runtime_error {
 };
 
 inline constexpr int kOverflowError = 6;
+// A failure inside the runtime itself, which a box that cannot be shown is.
+inline constexpr int kBoxUnavailableError = 51;
 inline constexpr int kNoSuchElementError = 340;
 
 [[noreturn]] void raiseOverflow();

@@ -1,13 +1,27 @@
 #include "runtime/core/runtime.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "runtime/core/timer_rules.h"
 
 namespace runtime {
 
+void Runtime::EventClock::holdAt(Micros t) {
+    latest_ = std::max(latest_, t);
+    held_ = true;
+}
+
+void Runtime::EventClock::catchUp(Micros t) {
+    latest_ = std::max(latest_, t);
+}
+
 Runtime::Runtime(const FormLayout& layout, Backend& backend)
-    : backend_(backend), store_(layout, backend), timerHandlers_(store_.all().size()) {}
+    : backend_(backend),
+      clock_(backend),
+      store_(layout, clock_),
+      boxTitle_(layout.applicationTitle),
+      timerHandlers_(store_.all().size()) {}
 
 void Runtime::onTimer(std::string_view timerName, TimerHandler handler) {
     bool routed = false;
@@ -24,25 +38,65 @@ void Runtime::onTimer(std::string_view timerName, TimerHandler handler) {
     }
 }
 
+// The box covers the scene as it stands: what the handler has changed so far is
+// presented first, the losing step under "You Lose". While it is up the loop stands
+// still; the ticks that fell due meanwhile come once each after it.
 void Runtime::MsgBox(const std::string& text) {
-    backend_.messageBox(text);
+    presentNow();
+    const Micros from = backend_.now();
+    showBox(text);
+    const Micros until = backend_.now();
+    gate_.boxWasUp(from, until);
+    clock_.catchUp(until);
 }
 
 void Runtime::End() {
     throw ProgramEnd{};
 }
 
+void Runtime::showBox(const std::string& text) {
+    try {
+        backend_.showBox(boxTitle_, text);
+    } catch (const BoxUnavailable& e) {
+        // A box the game waits on that never shows would leave it waiting unseen, or
+        // playing on past an outcome: the program ends with the report instead.
+        boxesFail_ = true;
+        throw RunError(kBoxUnavailableError,
+                       std::string("The message box cannot be shown: ") + e.what());
+    }
+}
+
+// The report goes the same way on every back end: one line on the log, then the box
+// where one can be shown; the program then ends with status 1.
+void Runtime::report(const RunError& error) {
+    const std::string line = error.reportLine();
+    backend_.writeLog(line);
+    if (boxesFail_) {
+        return;
+    }
+    try {
+        presentNow();
+        backend_.showBox(boxTitle_, line);
+    } catch (const BoxUnavailable&) {
+        // The line is on the log already, which is all that can be done.
+    } catch (const ProgramEnd&) {
+        // Ended by a signal while the report was up: the run failed all the same.
+    }
+}
+
 template <typename Body>
 bool Runtime::guarded(Body&& body) {
     try {
         body();
+        clock_.release();
         return true;
     } catch (const ProgramEnd&) {
         exitStatus_ = 0;
     } catch (const RunError& error) {
-        backend_.reportError(error);
+        report(error);
         exitStatus_ = 1;
     }
+    clock_.release();
     return false;
 }
 
@@ -61,14 +115,11 @@ bool Runtime::step() {
     if (ended()) {
         return false;
     }
-    events_.clear();
-    backend_.wait(wakeTime(), events_);
     return guarded([&] {
-        for (const InputEvent& event : events_) {
-            dispatch(event);
-        }
-        dispatchDueRepeats();
-        dispatchDueTimers();
+        backend_.sleepUntil(wakeTime());
+        input_.clear();
+        backend_.takeInput(input_);
+        dispatchInOrder();
         presentIfDue();
     });
 }
@@ -81,11 +132,28 @@ int Runtime::run() {
     return exitStatus_.value_or(0);
 }
 
-void Runtime::dispatch(const InputEvent& event) {
+// Ticks and input go to the form in the order they happened: the ticks due before an
+// input's moment run before it (on a tie the tick comes first), whatever the moment
+// the loop woke and took them all in.
+void Runtime::dispatchInOrder() {
+    const Micros taken = backend_.now();
+    for (const InputEvent& event : input_) {
+        const Micros at = std::min(event.stamp.value_or(taken), taken);
+        dispatchTicksDueBy(at);
+        clock_.holdAt(at);
+        dispatch(event, at);
+    }
+    dispatchTicksDueBy(backend_.now());
+}
+
+void Runtime::dispatch(const InputEvent& event, Micros at) {
     switch (event.type) {
         case InputEvent::Type::KeyDown:
+            if (!gate_.admits(event, at)) {
+                break;
+            }
             if (event.repeatsInCore) {
-                repeats_.press(event.keyCode, backend_.now());
+                repeats_.press(event.keyCode, at);
             }
             if (keyDown_) {
                 keyDown_(event.keyCode, event.shift);
@@ -95,9 +163,13 @@ void Runtime::dispatch(const InputEvent& event) {
             if (event.repeatsInCore) {
                 repeats_.release(event.keyCode);
             }
-            if (keyUp_) {
+            if (gate_.admits(event, at) && keyUp_) {
                 keyUp_(event.keyCode, event.shift);
             }
+            break;
+        case InputEvent::Type::FocusGained:
+        case InputEvent::Type::FocusLost:
+            gate_.admits(event, at);
             break;
         case InputEvent::Type::Exposed:
             store_.markSceneChanged();
@@ -108,19 +180,17 @@ void Runtime::dispatch(const InputEvent& event) {
     }
 }
 
-void Runtime::dispatchDueRepeats() {
-    for (const std::int16_t keyCode : repeats_.takeDue(backend_.now())) {
-        if (keyDown_) {
+void Runtime::dispatchTicksDueBy(Micros t) {
+    // Ticks that fell due while a handler waited in a message box come now, once
+    // each: the box lets no timer event through while it is open.
+    clock_.holdAt(t);
+    const Micros at = clock_.latest();
+    for (const std::int16_t keyCode : repeats_.takeDue(at)) {
+        if (gate_.admits(InputEvent(InputEvent::Type::KeyDown, keyCode), at) && keyDown_) {
             keyDown_(keyCode, 0);
         }
     }
-}
-
-void Runtime::dispatchDueTimers() {
-    // Ticks that fell due while a handler waited in a message box are taken on the
-    // next turn, once each: the box lets no timer event through while it is open.
-    const Micros now = backend_.now();
-    while (const auto tick = takeDueTimer(store_.controls_, store_.timerSlots(), now)) {
+    while (const auto tick = takeDueTimer(store_.controls_, store_.timerSlots(), at)) {
         const Control& timer = store_.all()[tick->slot];
         backend_.tickDispatched(timer, tick->due);
         const TimerHandler& handler = timerHandlers_[tick->slot];
@@ -145,20 +215,24 @@ std::optional<Micros> Runtime::wakeTime() const {
 }
 
 Micros Runtime::nextFrameAt() const {
-    return lastPresent_ ? *lastPresent_ + backend_.refreshPeriod() : 0;
+    return lastPresent_
+               ? *lastPresent_ + backend_.refreshInterval().value_or(kFallbackRefreshInterval)
+               : 0;
 }
 
 void Runtime::presentIfDue() {
-    if (!store_.sceneChanged()) {
-        return;
+    if (store_.sceneChanged() && backend_.now() >= nextFrameAt()) {
+        presentNow();
     }
-    const Micros now = backend_.now();
-    if (now < nextFrameAt()) {
+}
+
+void Runtime::presentNow() {
+    if (!store_.sceneChanged()) {
         return;
     }
     backend_.present(store_, store_.changes());
     store_.clearSceneChanged();
-    lastPresent_ = now;
+    lastPresent_ = backend_.now();
 }
 
 }  // namespace runtime

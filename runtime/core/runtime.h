@@ -10,6 +10,7 @@
 #include "runtime/core/checked.h"
 #include "runtime/core/controls.h"
 #include "runtime/core/form_layout.h"
+#include "runtime/core/key_gate.h"
 #include "runtime/core/key_repeat.h"
 
 namespace runtime {
@@ -39,8 +40,9 @@ class Runtime {
 
     // Raises Load and shows the window; false when the program already ended.
     bool start();
-    // One turn of the loop: wait for the next tick or input, dispatch what came, and
-    // present a frame if the scene changed. False once the program has ended.
+    // One turn of the loop: sleep until the next tick is due or input comes, dispatch
+    // the ticks and the input in the order they happened, and present a frame if the
+    // scene changed. False once the program has ended.
     bool step();
     // start(), then step() until the end; returns the exit status.
     int run();
@@ -49,24 +51,54 @@ class Runtime {
     std::optional<int> exitStatus() const { return exitStatus_; }
 
   private:
+    // The clock the form's writes see: while an event is dispatched, the moment it
+    // happened, so that a timer switched on by a key counts from the key, however late
+    // the loop took it; otherwise the back end's.
+    class EventClock : public Clock {
+      public:
+        explicit EventClock(const Clock& platform) : platform_(platform) {}
+        Micros now() const override { return held_ ? latest_ : platform_.now(); }
+        // Holds the clock at `t`, or at the latest moment held before if that is later.
+        void holdAt(Micros t);
+        // The clock never goes back before `t` again (a box that has been up till then).
+        void catchUp(Micros t);
+        void release() { held_ = false; }
+        Micros latest() const { return latest_; }
+
+      private:
+        const Clock& platform_;
+        Micros latest_ = 0;
+        bool held_ = false;
+    };
+
     template <typename Body>
     bool guarded(Body&& body);
-    void dispatch(const InputEvent& event);
-    void dispatchDueRepeats();
-    void dispatchDueTimers();
+    void report(const RunError& error);
+    // Shows a box, or raises the runtime's error when none can be shown.
+    void showBox(const std::string& text);
+    void dispatchInOrder();
+    void dispatch(const InputEvent& event, Micros at);
+    // Runs every tick and every repeat of a key held on a touch control that is due by
+    // `t`, in due order, each as of `t`.
+    void dispatchTicksDueBy(Micros t);
     std::optional<Micros> wakeTime() const;
     // The earliest moment the next frame may be presented.
     Micros nextFrameAt() const;
     void presentIfDue();
+    void presentNow();
 
     Backend& backend_;
+    EventClock clock_;
     ControlStore store_;
+    std::string boxTitle_;
+    KeyGate gate_;
     std::function<void()> load_;
     KeyHandler keyDown_, keyUp_;
     std::vector<TimerHandler> timerHandlers_;  // by slot
-    std::vector<InputEvent> events_;
+    std::vector<InputEvent> input_;
     KeyRepeat repeats_;
     std::optional<Micros> lastPresent_;
+    bool boxesFail_ = false;  // once one could not be shown, no other is tried
     std::optional<int> exitStatus_;
 };
 

@@ -28,6 +28,10 @@ std::optional<InputEvent> windowEvent(const SDL_WindowEvent& window) {
     switch (window.event) {
         case SDL_WINDOWEVENT_CLOSE:
             return plain(InputEvent::Type::Close);
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            return plain(InputEvent::Type::FocusGained);
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            return plain(InputEvent::Type::FocusLost);
         // Each of these can leave the window's contents lost or stale.
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:

@@ -56,6 +56,16 @@ bool GamepadReader::take(const SDL_Event& event, Micros at, std::vector<InputEve
     }
 }
 
+bool GamepadReader::found() {
+    if (!available_) {
+        return false;
+    }
+    SDL_GameControllerUpdate();
+    SDL_Event added{};
+    return SDL_PeepEvents(&added, 1, SDL_PEEKEVENT, SDL_CONTROLLERDEVICEADDED,
+                          SDL_CONTROLLERDEVICEADDED) > 0;
+}
+
 bool GamepadReader::read(Micros at, std::vector<InputEvent>& events) {
     bool dismisses = false;
     for (const auto& [id, pad] : open_) {

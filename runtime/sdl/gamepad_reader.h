@@ -29,6 +29,11 @@ class GamepadReader {
     // Reads every pad as SDL's last pump left it. True when a pad's south button or
     // Start has just gone down, which dismisses a box.
     bool read(Micros at, std::vector<InputEvent>& events);
+    // With none connected: whether SDL's controller layer has found one plugged in since
+    // it was last asked, without a pump of the display. Its event then waits on SDL's
+    // queue, for the next pump to bring.
+    bool found();
+    bool anyConnected() const { return pads_.anyConnected(); }
     // The longest sleep before the pads are to be read again.
     Micros readInterval(Micros refreshInterval) const {
         return pads_.readInterval(refreshInterval);

@@ -61,27 +61,10 @@ constexpr std::array kNamedKeys{
 constexpr std::array kFunctionKeys{SDLK_F1, SDLK_F2, SDLK_F3, SDLK_F4,  SDLK_F5,  SDLK_F6,
                                    SDLK_F7, SDLK_F8, SDLK_F9, SDLK_F10, SDLK_F11, SDLK_F12};
 
-// The keypad's digits and point, each with its code under Num Lock and without it,
-// when the keys act as the navigation block (5 is then the Clear key).
-struct KeypadKey {
-    SDL_Keycode key;
-    std::int16_t withNumLock;
-    std::int16_t withoutNumLock;
-};
-
-constexpr std::array kKeypad{
-    KeypadKey{SDLK_KP_0, keys::numpad(0), keys::kInsert},
-    KeypadKey{SDLK_KP_1, keys::numpad(1), keys::kEnd},
-    KeypadKey{SDLK_KP_2, keys::numpad(2), keys::kDown},
-    KeypadKey{SDLK_KP_3, keys::numpad(3), keys::kPageDown},
-    KeypadKey{SDLK_KP_4, keys::numpad(4), keys::kLeft},
-    KeypadKey{SDLK_KP_5, keys::numpad(5), keys::kClear},
-    KeypadKey{SDLK_KP_6, keys::numpad(6), keys::kRight},
-    KeypadKey{SDLK_KP_7, keys::numpad(7), keys::kHome},
-    KeypadKey{SDLK_KP_8, keys::numpad(8), keys::kUp},
-    KeypadKey{SDLK_KP_9, keys::numpad(9), keys::kPageUp},
-    KeypadKey{SDLK_KP_PERIOD, keys::kDecimal, keys::kDelete},
-};
+// The keypad's digits and point, by their place (runtime/core/key_codes.h).
+constexpr std::array<SDL_Keycode, keys::kKeypadPoint + 1> kKeypad{
+    SDLK_KP_0, SDLK_KP_1, SDLK_KP_2, SDLK_KP_3, SDLK_KP_4,     SDLK_KP_5,
+    SDLK_KP_6, SDLK_KP_7, SDLK_KP_8, SDLK_KP_9, SDLK_KP_PERIOD};
 
 }  // namespace
 
@@ -103,27 +86,16 @@ std::optional<std::int16_t> virtualKeyCode(SDL_Keycode key, std::uint16_t modifi
             return keys::function(static_cast<int>(n) + 1);
         }
     }
-    const bool numLock = (modifiers & KMOD_NUM) != 0;
-    if (const auto* pad = std::find_if(kKeypad.begin(), kKeypad.end(),
-                                       [&](const KeypadKey& k) { return k.key == key; });
-        pad != kKeypad.end()) {
-        return numLock ? pad->withNumLock : pad->withoutNumLock;
+    if (const auto* pad = std::find(kKeypad.begin(), kKeypad.end(), key); pad != kKeypad.end()) {
+        return keys::keypadCode(static_cast<int>(pad - kKeypad.begin()),
+                                (modifiers & KMOD_NUM) != 0);
     }
     return std::nullopt;
 }
 
 std::int16_t shiftState(std::uint16_t modifiers) {
-    std::int16_t state = 0;
-    if ((modifiers & KMOD_SHIFT) != 0) {
-        state |= keys::kShiftBit;
-    }
-    if ((modifiers & KMOD_CTRL) != 0) {
-        state |= keys::kControlBit;
-    }
-    if ((modifiers & KMOD_ALT) != 0) {
-        state |= keys::kAltBit;
-    }
-    return state;
+    return keys::shiftState((modifiers & KMOD_SHIFT) != 0, (modifiers & KMOD_CTRL) != 0,
+                            (modifiers & KMOD_ALT) != 0);
 }
 
 }  // namespace runtime::sdl

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "runtime/core/frame_damage.h"
+#include "runtime/core/platform_stamps.h"
 #include "runtime/sdl/bench_recorder.h"
 #include "runtime/sdl/box_layout.h"
 #include "runtime/sdl/box_window.h"
@@ -22,11 +23,13 @@
 #include "runtime/sdl/font_match.h"
 #include "runtime/sdl/gamepad_reader.h"
 #include "runtime/sdl/key_filter.h"
+#include "runtime/sdl/key_map.h"
 #include "runtime/sdl/picture_decoding.h"
 #include "runtime/sdl/quit_signals.h"
 #include "runtime/sdl/scene_painter.h"
 #include "runtime/sdl/sdl_handles.h"
 #include "runtime/sdl/sdl_libraries.h"
+#include "runtime/sdl/server_keys.h"
 
 namespace runtime {
 
@@ -35,9 +38,6 @@ namespace {
 using sdl::SdlPtr;
 
 constexpr Micros kMicrosPerSecond = 1'000'000;
-constexpr int kAssumedRefreshRate = 60;
-// The runtime's number for a failure inside itself, which a box that cannot be shown is.
-constexpr int kBoxUnavailableError = 51;
 
 // How SDL is to run before it starts: set as defaults, so that the environment can
 // still override them.
@@ -126,14 +126,13 @@ bool drawsInWindowSurface(SDL_Renderer* renderer) {
     return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
-Micros displayRefreshPeriod(SDL_Window* window) {
+std::optional<Micros> displayRefreshInterval(SDL_Window* window) {
     SDL_DisplayMode mode{};
     const int display = SDL_GetWindowDisplayIndex(window);
-    int rate = kAssumedRefreshRate;
     if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
-        rate = mode.refresh_rate;
+        return kMicrosPerSecond / mode.refresh_rate;
     }
-    return kMicrosPerSecond / rate;
+    return std::nullopt;
 }
 
 // Waits longer than this are cut in two. The kernel lets a sleep in poll() overrun by
@@ -146,6 +145,21 @@ constexpr Micros kLongWait = 250 * kMicrosPerMilli;
 Micros sleepTowards(Micros deadline, Micros now) {
     const Micros left = deadline - now;
     return left > kLongWait ? left - left / 256 - kMicrosPerMilli : left;
+}
+
+// The look for a new pad needs no precision: it is made on any wake that comes this
+// close to when it is due, and a wake of its own is not cut in two. So the looks fall
+// in with the ticks' wakes where they can.
+constexpr Micros kPadLookNear = 10 * kMicrosPerMilli;
+
+// How long to sleep towards `deadline` when the pads are due at `padsDue`.
+Micros sleepFor(std::optional<Micros> deadline, Micros padsDue, Micros now) {
+    const Micros padsIn = padsDue - now;
+    if (!deadline) {
+        return padsIn;
+    }
+    const Micros toDeadline = sleepTowards(*deadline, now);
+    return padsIn + kPadLookNear < *deadline - now ? std::min(toDeadline, padsIn) : toDeadline;
 }
 
 // Gives the window the client size of its scale, in SDL's units, and brings it back
@@ -206,13 +220,31 @@ std::optional<Uint32> windowOf(const SDL_Event& event) {
     }
 }
 
+// An event as SDL queued it, with the X server's key event it carries, read out at once.
+struct QueuedEvent {
+    SDL_Event event;
+    std::optional<sdl::ServerKey> serverKey;
+};
+
 // Everything SDL has for the program now, in order.
-void takeQueued(std::vector<SDL_Event>& batch) {
+void takeQueued(const sdl::ServerKeys& serverKeys, std::vector<QueuedEvent>& batch) {
     SDL_PumpEvents();
     SDL_Event event{};
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
-        batch.push_back(event);
+        batch.push_back({event, serverKeys.keyOf(event)});
     }
+}
+
+// Whether the server's release at `at` is half of a key's repeat, which an X server
+// without detectable auto-repeat sends as a release and a press at the same time.
+bool isRepeatRelease(const std::vector<QueuedEvent>& batch, std::size_t at) {
+    const sdl::ServerKey& release = *batch[at].serverKey;
+    for (std::size_t next = at + 1; next < batch.size(); ++next) {
+        if (const auto& key = batch[next].serverKey) {
+            return key->pressed && key->keycode == release.keycode && key->time == release.time;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -228,11 +260,11 @@ struct SdlBackend::Impl {
           damage(scale.client(), scale.mapping()),
           partialFrames(drawsInWindowSurface(renderer.get())),
           waiter(window.get()),
-          refreshPeriod(displayRefreshPeriod(window.get())),
+          refreshInterval(displayRefreshInterval(window.get())),
           keys(SDL_GetWindowID(window.get())),
-          boxTitle(layout.applicationTitle),
+          serverKeys(window.get()),
           boxFace(labelFace(layout)) {
-        recorder.refreshPeriod(refreshPeriod);
+        recorder.refreshPeriod(refreshInterval.value_or(kFallbackRefreshInterval));
         // Keys are read as keys; nothing here takes text, so no input method is asked.
         SDL_StopTextInput();
     }
@@ -264,6 +296,56 @@ struct SdlBackend::Impl {
         return true;
     }
 
+    // One pump's events, in order, as the form's input.
+    void takeBatch(std::vector<QueuedEvent>& batch, std::vector<InputEvent>& events) {
+        std::vector<SDL_Event> plain(batch.size());
+        std::transform(batch.begin(), batch.end(), plain.begin(),
+                       [](const QueuedEvent& q) { return q.event; });
+        const std::vector<bool> madeUp = keys.madeUp(plain);
+        // The server's press that SDL's key-down after it stands for.
+        std::optional<sdl::ServerKey> press;
+        for (std::size_t at = 0; at < batch.size(); ++at) {
+            const SDL_Event& event = batch[at].event;
+            if (const auto& key = batch[at].serverKey) {
+                if (key->pressed) {
+                    press = key;
+                } else if (!isRepeatRelease(batch, at)) {
+                    takeServerRelease(*key, events);
+                }
+                continue;
+            }
+            if (event.type == SDL_KEYUP && serverKeys.active()) {
+                continue;  // the server's own release stands for it
+            }
+            const std::size_t before = events.size();
+            take(event, events);
+            if (events.size() > before && event.type == SDL_KEYDOWN) {
+                InputEvent& input = events.back();
+                input.madeUp = madeUp[at];
+                if (press) {
+                    input.stamp = serverTime.toClock(press->time, microsSince(start));
+                    serverKeys.pressedAs(*press, input.keyCode);
+                }
+            } else if (events.size() > before && event.type == SDL_KEYUP) {
+                events.back().madeUp = madeUp[at];
+            }
+            if (event.type == SDL_KEYDOWN) {
+                press.reset();
+            }
+        }
+        batch.clear();
+    }
+
+    void takeServerRelease(const sdl::ServerKey& key, std::vector<InputEvent>& events) {
+        const auto code = serverKeys.codeOf(key);
+        if (!code) {
+            return;
+        }
+        InputEvent input(InputEvent::Type::KeyUp, *code, sdl::shiftState(SDL_GetModState()));
+        input.stamp = serverTime.toClock(key.time, microsSince(start));
+        events.push_back(input);
+    }
+
     void take(const SDL_Event& event, std::vector<InputEvent>& events) {
         // What is left of a box that has gone is nobody's.
         if (!ofGameWindow(event) || pads.take(event, microsSince(start), events)) {
@@ -271,8 +353,8 @@ struct SdlBackend::Impl {
         }
         if (event.type == SDL_WINDOWEVENT &&
             event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
-            refreshPeriod = displayRefreshPeriod(window.get());
-            recorder.refreshPeriod(refreshPeriod);
+            refreshInterval = displayRefreshInterval(window.get());
+            recorder.refreshPeriod(refreshInterval.value_or(kFallbackRefreshInterval));
         }
         if (mayChangeScreen(event) && followScreen()) {
             events.push_back(InputEvent{InputEvent::Type::Exposed});
@@ -321,59 +403,51 @@ struct SdlBackend::Impl {
     // The box's own loop: it sleeps until the display sends something, keeps the
     // game's window drawn, answers the desktop (SDL replies to a window manager's
     // ping as it pumps) and lets no key through to the form. A close of the game's
-    // window asked for meanwhile is kept for the form's loop, which ends the program
-    // once the box has gone. Throws the runtime's error when no box can be shown.
-    void runBox(const std::string& text) {
-        keys.setBoxOpen(true);
-        struct Reopen {
-            sdl::KeyFilter& keys;
-            ~Reopen() { keys.setBoxOpen(false); }
-        } reopen{keys};
-        // The window shows what the form has set up to now, as it does once exposed.
-        repaintWhole();
+    // window asked for meanwhile, and the changes of its focus, are kept for the form's
+    // loop, which ends the program once the box has gone. Throws BoxUnavailable when no
+    // box can be shown.
+    void runBox(const std::string& title, const std::string& text) {
         std::optional<sdl::BoxWindow> box;
         try {
             // The box is drawn at the scale of the game's window, or larger.
-            box.emplace(window.get(), boxTitle, text, boxFace,
+            box.emplace(window.get(), title, text, boxFace,
                         sdl::boxScaleFor(scale.mapping().scale()));
         } catch (const std::runtime_error& e) {
-            boxesFail = true;
-            throw RunError(kBoxUnavailableError,
-                           std::string("The message box cannot be shown: ") + e.what());
+            throw BoxUnavailable(e.what());
         }
-        std::vector<SDL_Event> batch;
+        std::vector<QueuedEvent> batch;
         bool dismissed = false;
         while (!dismissed) {
             endOnQuitSignal();
             batch.clear();
-            takeQueued(batch);
+            takeQueued(serverKeys, batch);
             if (batch.empty()) {
                 std::optional<SDL_Event> taken;
-                if (waiter.sleep(pads.readInterval(refreshPeriod), taken) ==
-                    sdl::EventWait::Woken::Failed) {
-                    boxesFail = true;
-                    throw RunError(kBoxUnavailableError,
-                                   std::string("The message box cannot wait for an answer: ") +
-                                       SDL_GetError());
+                if (waiter.sleep(
+                        pads.readInterval(refreshInterval.value_or(kFallbackRefreshInterval)),
+                        taken) == sdl::EventWait::Woken::Failed) {
+                    throw BoxUnavailable(std::string("it cannot wait for an answer: ") +
+                                         SDL_GetError());
                 }
                 if (taken) {
-                    batch.push_back(*taken);
+                    batch.push_back({*taken, serverKeys.keyOf(*taken)});
                 }
-                takeQueued(batch);
+                // Pumped after any wake: the pads are read as SDL's pump left them.
+                takeQueued(serverKeys, batch);
             }
-            keys.screen(batch);
-            for (const SDL_Event& event : batch) {
-                endOnQuit(event);
-                if (windowOf(event) == box->windowId()) {
-                    dismissed = box->dismissedBy(event) || dismissed;
-                } else {
-                    takeDuringBox(event);
+            const Micros t = microsSince(start);
+            for (const QueuedEvent& q : batch) {
+                endOnQuit(q.event);
+                if (windowOf(q.event) == box->windowId()) {
+                    dismissed = box->dismissedBy(q.event) || dismissed;
+                } else if (!pads.take(q.event, t, keptFromBox)) {
+                    takeDuringBox(q.event);
                 }
             }
-            // The south button or Start dismisses the box, as Return does; what the
-            // pads did meanwhile is not the game's.
-            std::vector<InputEvent> padKeys;
-            dismissed = pads.read(microsSince(start), padKeys) || dismissed;
+            // The south button or Start dismisses the box, as Return does. What the
+            // pads did meanwhile goes to the form's loop, which knows it came under
+            // the box and keeps it from the form.
+            dismissed = pads.read(t, keptFromBox) || dismissed;
         }
         // Give the keyboard back to the game where the box had it: where no window
         // manager does, it would stay with nobody.
@@ -404,10 +478,17 @@ struct SdlBackend::Impl {
         std::vector<InputEvent> inputs;
         take(event, inputs);
         for (const InputEvent& input : inputs) {
-            if (input.type == InputEvent::Type::Close) {
-                closeKept = true;
-            } else if (input.type == InputEvent::Type::Exposed) {
-                repaintWhole();
+            switch (input.type) {
+                case InputEvent::Type::Exposed:
+                    repaintWhole();
+                    break;
+                case InputEvent::Type::Close:
+                case InputEvent::Type::FocusGained:
+                case InputEvent::Type::FocusLost:
+                    keptFromBox.push_back(input);
+                    break;
+                default:
+                    break;
             }
         }
     }
@@ -427,18 +508,19 @@ struct SdlBackend::Impl {
     std::vector<SDL_Rect> sent;  // the areas of a partial frame, as SDL takes them
     bool partialFrames;
     sdl::EventWait waiter;
-    Micros refreshPeriod;
+    std::optional<Micros> refreshInterval;
     sdl::BenchRecorder recorder{start};
     sdl::KeyFilter keys;
-    std::string boxTitle;
+    sdl::ServerKeys serverKeys;
+    MillisecondStamps serverTime;
     std::string boxFace;
     // The scene the runtime last presented, which it keeps for as long as it runs.
     const ControlStore* lastScene = nullptr;
-    Micros padsDue = 0;  // when the pads are next to be read
+    std::vector<QueuedEvent> pumped;      // what the last pumps brought, not yet taken
+    std::vector<InputEvent> keptFromBox;  // for the form's loop, once the box has gone
+    Micros padsDue = 0;                   // when the pads are next to be read
     // Last: the pads are looked for once the window is up, and let go before it goes.
     sdl::GamepadReader pads;
-    bool closeKept = false;
-    bool boxesFail = false;  // once one could not be shown, no other is tried
 };
 
 SdlBackend::SdlBackend(const FormLayout& layout) {
@@ -459,59 +541,66 @@ void SdlBackend::show() {
     impl_->followScreen();
 }
 
-void SdlBackend::wait(std::optional<Micros> deadline, std::vector<InputEvent>& events) {
-    using Woken = sdl::EventWait::Woken;
-    if (impl_->closeKept) {
-        impl_->closeKept = false;
-        events.push_back(InputEvent{InputEvent::Type::Close});
-        return;
-    }
-    const std::size_t before = events.size();
+void SdlBackend::sleepUntil(std::optional<Micros> deadline) {
+    Impl& impl = *impl_;
     // Whatever the display has sent is taken in before sleeping: some of it may have
-    // been read while the last frame went out, and no sleep would notice it. After a
-    // sleep that nothing ended there is nothing new to take in.
-    Woken woken = Woken::ForInput;
-    std::optional<SDL_Event> taken;
-    std::vector<SDL_Event> batch;
+    // been read while the last frame went out, and no sleep would notice it.
+    takeQueued(impl.serverKeys, impl.pumped);
     for (;;) {
-        if (sdl::quitSignalled()) {
-            // SIGTERM or SIGINT: the end, as a close of the window is.
-            events.push_back(InputEvent{InputEvent::Type::Close});
-            return;
-        }
-        // The pads are read at the interval they are due at, pumped for as input is.
-        const bool padsDue = now() >= impl_->padsDue;
-        if (woken == Woken::ForInput || padsDue) {
-            // One pump's events go through the key filter together: what SDL makes up
-            // around a change of focus is told by what stands next to it.
-            batch.clear();
-            if (taken) {
-                batch.push_back(*taken);
-                taken.reset();
-            }
-            takeQueued(batch);
-            impl_->keys.screen(batch);
-            for (const SDL_Event& event : batch) {
-                impl_->take(event, events);
-            }
-            impl_->pads.read(now(), events);
-            impl_->padsDue = now() + impl_->pads.readInterval(impl_->refreshPeriod);
-        }
-        // Input the form does not see (the mouse, say) does not end the wait, nor does
-        // a wake that came early; an error of the queue does, rather than spin here.
         const Micros t = now();
-        if (events.size() > before || (deadline && t >= *deadline) || woken == Woken::Failed) {
+        if (sdl::quitSignalled() || !impl.pumped.empty() || !impl.keptFromBox.empty() ||
+            (deadline && t >= *deadline)) {
             return;
         }
-        const Micros padsIn = std::max<Micros>(impl_->padsDue - t, 0);
-        const Micros timeout = deadline ? std::min(sleepTowards(*deadline, t), padsIn) : padsIn;
-        woken = impl_->waiter.sleep(timeout, taken);
-        impl_->recorder.woke();
+        // SDL has nothing to sleep on for a pad: the sleep ends when the pads are due.
+        // A connected one is read by takeInput; for a new one SDL's controller layer is
+        // asked, and the loop sleeps on without a turn if there is none.
+        if (t + (impl.pads.anyConnected() ? 0 : kPadLookNear) >= impl.padsDue) {
+            if (impl.pads.anyConnected() || impl.pads.found()) {
+                return;
+            }
+            impl.padsDue = t + kPadSearchInterval;
+        }
+        std::optional<SDL_Event> taken;
+        const sdl::EventWait::Woken woken =
+            impl.waiter.sleep(sleepFor(deadline, impl.padsDue, t), taken);
+        impl.recorder.woke();
+        if (taken) {
+            impl.pumped.push_back({*taken, impl.serverKeys.keyOf(*taken)});
+        }
+        if (woken != sdl::EventWait::Woken::ByTimeout) {
+            return;
+        }
     }
 }
 
-Micros SdlBackend::refreshPeriod() const {
-    return impl_->refreshPeriod;
+void SdlBackend::takeInput(std::vector<InputEvent>& events) {
+    Impl& impl = *impl_;
+    if (sdl::quitSignalled()) {
+        // SIGTERM or SIGINT: the end, as a close of the window is.
+        events.push_back(InputEvent{InputEvent::Type::Close});
+        return;
+    }
+    events.insert(events.end(), impl.keptFromBox.begin(), impl.keptFromBox.end());
+    impl.keptFromBox.clear();
+    // One pump's events are read together: what SDL makes up around a change of focus
+    // is told by what stands next to it.
+    takeQueued(impl.serverKeys, impl.pumped);
+    impl.takeBatch(impl.pumped, events);
+    // Connected pads are read a refresh apart, the first as soon as one is plugged in.
+    if (impl.pads.anyConnected()) {
+        const Micros t = now();
+        const Micros refresh = impl.refreshInterval.value_or(kFallbackRefreshInterval);
+        if (t >= impl.padsDue) {
+            impl.pads.read(t, events);
+            impl.padsDue = t + refresh;
+        }
+        impl.padsDue = std::min(impl.padsDue, t + refresh);
+    }
+}
+
+std::optional<Micros> SdlBackend::refreshInterval() const {
+    return impl_->refreshInterval;
 }
 
 void SdlBackend::present(const ControlStore& scene, const SceneChanges& changes) {
@@ -524,24 +613,13 @@ void SdlBackend::present(const ControlStore& scene, const SceneChanges& changes)
 
 // The form's loop stands still while the box is up: no timer event reaches the form
 // meanwhile. The core takes the ticks that fell due then once each when it has gone.
-void SdlBackend::messageBox(const std::string& text) {
-    impl_->runBox(text);
+void SdlBackend::showBox(const std::string& title, const std::string& text) {
+    impl_->runBox(title, text);
 }
 
-void SdlBackend::reportError(const RunError& error) {
-    const std::string line = error.reportLine();
+void SdlBackend::logLine(const std::string& line) {
     std::fprintf(stderr, "%s\n", line.c_str());
     std::fflush(stderr);
-    if (impl_->boxesFail) {
-        return;
-    }
-    try {
-        impl_->runBox(line);
-    } catch (const RunError&) {
-        // The line is on stderr already, which is all that can be done.
-    } catch (const ProgramEnd&) {
-        // Ended by a signal while the report was up: the run failed all the same.
-    }
 }
 
 void SdlBackend::tickDispatched(const Control& timer, Micros due) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "runtime/core/backend.h"
@@ -19,12 +20,18 @@ class SdlBackend : public Backend {
 
     Micros now() const override;
     void show() override;
-    void wait(std::optional<Micros> deadline, std::vector<InputEvent>& events) override;
-    Micros refreshPeriod() const override;
+    void sleepUntil(std::optional<Micros> deadline) override;
+    void takeInput(std::vector<InputEvent>& events) override;
+    std::optional<Micros> refreshInterval() const override;
     void present(const ControlStore& scene, const SceneChanges& changes) override;
-    void messageBox(const std::string& text) override;
-    void reportError(const RunError& error) override;
+    void showBox(const std::string& title, const std::string& text) override;
+    void writeLog(const std::string& line) override { logLine(line); }
     void tickDispatched(const Control& timer, Micros due) override;
+
+    // Standard error.
+    static void logLine(const std::string& line);
+    // Without a display there is nowhere to show a box: the line is all.
+    static void startFailureBox(const std::string& /*title*/, const std::string& /*text*/) {}
 
   private:
     struct Impl;

@@ -4,19 +4,32 @@
 
 namespace runtime {
 
-void SimBackend::wait(std::optional<Micros> deadline, std::vector<InputEvent>& events) {
+void SimBackend::sleepUntil(std::optional<Micros> deadline) {
     if (!pending_.empty()) {
-        events.insert(events.end(), pending_.begin(), pending_.end());
-        pending_.clear();
         return;
     }
     const Micros until = deadline ? std::min(*deadline, horizon_) : horizon_;
     now_ = std::max(now_, until);
 }
 
+void SimBackend::takeInput(std::vector<InputEvent>& events) {
+    events.insert(events.end(), pending_.begin(), pending_.end());
+    pending_.clear();
+}
+
 void SimBackend::present(const ControlStore& /*scene*/, const SceneChanges& changes) {
     lastChanges_ = changes;
     ++frames_;
+}
+
+void SimBackend::showBox(const std::string& title, const std::string& text) {
+    if (boxesFail_) {
+        throw BoxUnavailable("there is no display to show it on");
+    }
+    boxes_.push_back(text);
+    boxTitles_.push_back(title);
+    framesAtBoxes_.push_back(frames_);
+    now_ += boxWait_;
 }
 
 }  // namespace runtime

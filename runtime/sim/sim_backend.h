@@ -13,35 +13,45 @@ class SimBackend : public Backend {
   public:
     Micros now() const override { return now_; }
     void show() override { shown_ = true; }
-    void wait(std::optional<Micros> deadline, std::vector<InputEvent>& events) override;
-    Micros refreshPeriod() const override { return kRefreshPeriod; }
+    void sleepUntil(std::optional<Micros> deadline) override;
+    void takeInput(std::vector<InputEvent>& events) override;
     void present(const ControlStore& scene, const SceneChanges& changes) override;
-    void messageBox(const std::string& text) override { boxes_.push_back(text); }
-    void reportError(const RunError& error) override { errors_.push_back(error.reportLine()); }
+    void showBox(const std::string& title, const std::string& text) override;
+    void writeLog(const std::string& line) override { log_.push_back(line); }
 
     // The clock never passes this while waiting: the limit of the current advance.
     void setHorizon(Micros horizon) { horizon_ = horizon; }
     void jumpTo(Micros t) { now_ = t; }
+    // Input that comes now, or at its stamp if it has one.
     void queue(InputEvent event) { pending_.push_back(event); }
+    // From now on every box fails to show, as on a platform that has none.
+    void failBoxes() { boxesFail_ = true; }
+    // How long the player takes to dismiss each box from now on.
+    void answerBoxesAfter(Micros wait) { boxWait_ = wait; }
 
     bool shown() const { return shown_; }
     const std::vector<std::string>& boxes() const { return boxes_; }
-    const std::vector<std::string>& errors() const { return errors_; }
+    const std::vector<std::string>& boxTitles() const { return boxTitles_; }
+    const std::vector<std::string>& log() const { return log_; }
     long framesPresented() const { return frames_; }
+    // The frames presented when each box opened.
+    const std::vector<long>& framesAtBoxes() const { return framesAtBoxes_; }
     // What the runtime handed the last frame as changed since the one before.
     const SceneChanges& lastChanges() const { return lastChanges_; }
-
-    static constexpr Micros kRefreshPeriod = 16'667;
 
   private:
     Micros now_ = 0;
     Micros horizon_ = 0;
+    Micros boxWait_ = 0;
     std::deque<InputEvent> pending_;
     std::vector<std::string> boxes_;
-    std::vector<std::string> errors_;
+    std::vector<std::string> boxTitles_;
+    std::vector<long> framesAtBoxes_;
+    std::vector<std::string> log_;
     long frames_ = 0;
     SceneChanges lastChanges_;
     bool shown_ = false;
+    bool boxesFail_ = false;
 };
 
 }  // namespace runtime

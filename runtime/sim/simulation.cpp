@@ -32,6 +32,10 @@ void Simulation::keyUp(std::int16_t keyCode, std::int16_t shift) {
     deliver({InputEvent::Type::KeyUp, keyCode, shift});
 }
 
+void Simulation::input(InputEvent event) {
+    deliver(event);
+}
+
 void Simulation::touchDown(std::int16_t keyCode) {
     deliver({InputEvent::Type::KeyDown, keyCode, 0, true});
 }
@@ -60,10 +64,13 @@ void Simulation::advance(double ms) {
     advanceTo(nowMs() + ms);
 }
 
-void Simulation::stall(double ms) {
+void Simulation::stall(double ms, const std::vector<InputEvent>& input) {
     const Micros target = backend_.now() + toMicros(ms);
     backend_.jumpTo(target);
     backend_.setHorizon(target);
+    for (const InputEvent& event : input) {
+        backend_.queue(event);
+    }
     if (!ended()) {
         runtime_.step();
     }

@@ -58,27 +58,10 @@ constexpr std::array kNamedKeys{
     KeyPair{"Quote", keys::kQuote},
 };
 
-// The keypad's digits and point, each with its code under Num Lock and without it,
-// when the keys act as the navigation block (5 is then the Clear key).
-struct KeypadKey {
-    std::string_view code;
-    std::int16_t withNumLock;
-    std::int16_t withoutNumLock;
-};
-
-constexpr std::array kKeypad{
-    KeypadKey{"Numpad0", keys::numpad(0), keys::kInsert},
-    KeypadKey{"Numpad1", keys::numpad(1), keys::kEnd},
-    KeypadKey{"Numpad2", keys::numpad(2), keys::kDown},
-    KeypadKey{"Numpad3", keys::numpad(3), keys::kPageDown},
-    KeypadKey{"Numpad4", keys::numpad(4), keys::kLeft},
-    KeypadKey{"Numpad5", keys::numpad(5), keys::kClear},
-    KeypadKey{"Numpad6", keys::numpad(6), keys::kRight},
-    KeypadKey{"Numpad7", keys::numpad(7), keys::kHome},
-    KeypadKey{"Numpad8", keys::numpad(8), keys::kUp},
-    KeypadKey{"Numpad9", keys::numpad(9), keys::kPageUp},
-    KeypadKey{"NumpadDecimal", keys::kDecimal, keys::kDelete},
-};
+// The keypad's digits and point, by their place (runtime/core/key_codes.h).
+constexpr std::array<std::string_view, keys::kKeypadPoint + 1> kKeypad{
+    "Numpad0", "Numpad1", "Numpad2", "Numpad3", "Numpad4",      "Numpad5",
+    "Numpad6", "Numpad7", "Numpad8", "Numpad9", "NumpadDecimal"};
 
 bool isAsciiLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -127,29 +110,13 @@ std::optional<std::int16_t> virtualKeyCode(std::string_view code, std::string_vi
         named != kNamedKeys.end()) {
         return named->keyCode;
     }
-    if (const auto* pad = std::find_if(kKeypad.begin(), kKeypad.end(),
-                                       [&](const KeypadKey& k) { return k.code == code; });
-        pad != kKeypad.end()) {
+    if (const auto* pad = std::find(kKeypad.begin(), kKeypad.end(), code); pad != kKeypad.end()) {
         // Under Num Lock the keypad types its digit or point (a comma in some
         // layouts); without it the browser names the navigation key instead.
         const bool numLock = key.size() == 1;
-        return numLock ? pad->withNumLock : pad->withoutNumLock;
+        return keys::keypadCode(static_cast<int>(pad - kKeypad.begin()), numLock);
     }
     return std::nullopt;
-}
-
-std::int16_t shiftState(bool shift, bool control, bool alt) {
-    std::int16_t state = 0;
-    if (shift) {
-        state |= keys::kShiftBit;
-    }
-    if (control) {
-        state |= keys::kControlBit;
-    }
-    if (alt) {
-        state |= keys::kAltBit;
-    }
-    return state;
 }
 
 }  // namespace runtime::web

@@ -12,7 +12,4 @@ namespace runtime::web {
 // is 39, the right arrow's code, and the percent sign 37, the left arrow's.
 std::optional<std::int16_t> virtualKeyCode(std::string_view code, std::string_view key);
 
-// The handlers' shift argument: 1 for Shift, 2 for Ctrl, 4 for Alt, added together.
-std::int16_t shiftState(bool shift, bool control, bool alt);
-
 }  // namespace runtime::web

@@ -18,8 +18,10 @@ Module.brellixPage = (function () {
     let realBase = performance.now();
     let gameBase = 0;
     const now = () => gameBase + (performance.now() - realBase) * rate;
+    // A DOM event's timeStamp on that clock; never later than now.
+    const clockOf = (timeStamp) => Math.min(now(), gameBase + (timeStamp - realBase) * rate);
 
-    const events = [];  // [type, code, key, modifiers]
+    const events = [];  // [type, stamp, flags, code, key]
     let wake = null;
     let wakeTimer = 0;
     let over = false;
@@ -63,8 +65,9 @@ Module.brellixPage = (function () {
         globalThis.brellixTestClock.now = now;
     }
 
-    const KEY_DOWN = 1, KEY_UP = 2, RESIZED = 3;
-    const SHIFT = 1 << 8, CONTROL = 1 << 9, ALT = 1 << 10, REPEATS_IN_CORE = 1 << 11;
+    const KEY_DOWN = 1, KEY_UP = 2, RESIZED = 3, FOCUS_GAINED = 4, FOCUS_LOST = 5;
+    const SHIFT = 1 << 8, CONTROL = 1 << 9, ALT = 1 << 10, REPEATS_IN_CORE = 1 << 11,
+        MADE_UP = 1 << 12;
     // Keys whose default action would scroll the page under the field.
     const scrolling = new Set(["ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown", "Space",
                                "PageUp", "PageDown", "Home", "End"]);
@@ -77,11 +80,13 @@ Module.brellixPage = (function () {
         wakeUp();
     }
 
-    // One of the game's keys going down or up, by its KeyboardEvent.code and .key: from
-    // the keyboard, or from a touch control that stands for the key, whose repeats the
-    // program makes itself while it is held.
-    function postKey(type, code, key, modifiers, fromTouch) {
-        post([type, code, key, modifiers | (fromTouch ? REPEATS_IN_CORE : 0)]);
+    // One of the game's keys going down or up, by its KeyboardEvent.code and .key, at
+    // `stamp` on the page's clock: from the keyboard, or from a touch control that
+    // stands for the key, whose repeats the program makes itself while it is held.
+    // `madeUp` marks a release the page would make itself rather than the player.
+    function postKey(type, code, key, modifiers, fromTouch, stamp, madeUp) {
+        post([type, stamp, modifiers | (fromTouch ? REPEATS_IN_CORE : 0) | (madeUp ? MADE_UP : 0),
+              code, key]);
     }
 
     function onKey(type, e) {
@@ -90,15 +95,18 @@ Module.brellixPage = (function () {
         }
         const modifiers = (e.shiftKey ? SHIFT : 0) | (e.ctrlKey ? CONTROL : 0) |
                           (e.altKey ? ALT : 0);
-        postKey(type, e.code, e.key, modifiers, false);
+        postKey(type, e.code, e.key, modifiers, false, clockOf(e.timeStamp), false);
     }
     // Only the field hears keys, and only while it has the focus: a key pressed in
-    // another tab or window never reaches the form, and losing the focus sends no
-    // key-up of its own.
+    // another tab or window never reaches it. The program follows the focus.
     const keyDown = (e) => onKey(KEY_DOWN, e);
     const keyUp = (e) => onKey(KEY_UP, e);
+    const focusIn = (e) => post([FOCUS_GAINED, clockOf(e.timeStamp), 0]);
+    const focusOut = (e) => post([FOCUS_LOST, clockOf(e.timeStamp), 0]);
     canvas.addEventListener("keydown", keyDown);
     canvas.addEventListener("keyup", keyUp);
+    canvas.addEventListener("focus", focusIn);
+    canvas.addEventListener("blur", focusOut);
 
     // A new pixel ratio (page zoom, another screen) or viewport: the program sizes the
     // canvas again and redraws.
@@ -112,13 +120,13 @@ Module.brellixPage = (function () {
     }
     function onRatio() {
         watchRatio();
-        post([RESIZED]);
+        post([RESIZED, now(), 0]);
     }
     watchRatio();
-    addEventListener("resize", () => post([RESIZED]));
+    addEventListener("resize", () => post([RESIZED, now(), 0]));
     // The field's room changes with the page's layout too: a phone turned, the
     // controls shown.
-    new ResizeObserver(() => post([RESIZED])).observe(room);
+    new ResizeObserver(() => post([RESIZED, now(), 0])).observe(room);
 
     // A touch screen gets the touch controls and a field that fills the screen: one
     // whose main pointer is coarse, or any that has been touched.
@@ -127,7 +135,7 @@ Module.brellixPage = (function () {
     function useTouch() {
         if (!root.classList.contains("touch")) {
             root.classList.add("touch");
-            post([RESIZED]);
+            post([RESIZED, now(), 0]);
         }
     }
     if (coarse.matches) {
@@ -160,7 +168,8 @@ Module.brellixPage = (function () {
         button.setPointerCapture(e.pointerId);
         if (first) {
             button.classList.add("held");
-            postKey(KEY_DOWN, button.dataset.code, button.dataset.code, 0, true);
+            postKey(KEY_DOWN, button.dataset.code, button.dataset.code, 0, true,
+                    clockOf(e.timeStamp));
         }
     }
 
@@ -172,7 +181,8 @@ Module.brellixPage = (function () {
         holders.delete(e.pointerId);
         if (!isHeld(button)) {
             button.classList.remove("held");
-            postKey(KEY_UP, button.dataset.code, button.dataset.code, 0, true);
+            postKey(KEY_UP, button.dataset.code, button.dataset.code, 0, true,
+                    clockOf(e.timeStamp));
         }
     }
 
@@ -333,18 +343,22 @@ Module.brellixPage = (function () {
             });
         },
 
-        nextEvent: function (codeBuffer, codeSize, keyBuffer, keySize) {
+        hasEvents: () => (events.length || padEvents.length ? 1 : 0),
+
+        // The next event's type and flags; its stamp goes to `stamp` (a double), a
+        // key's code and key to the two buffers.
+        nextEvent: function (codeBuffer, codeSize, keyBuffer, keySize, stamp) {
             const event = events.shift();
             if (!event) {
                 return 0;
             }
-            if (event[0] === RESIZED) {
-                return RESIZED;
-            }
-            stringToUTF8(event[1], codeBuffer, codeSize);
-            stringToUTF8(event[2], keyBuffer, keySize);
-            return event[0] | event[3];
+            HEAPF64[stamp >> 3] = event[1];
+            stringToUTF8(event[3] || "", codeBuffer, codeSize);
+            stringToUTF8(event[4] || "", keyBuffer, keySize);
+            return event[0] | event[2];
         },
+
+        postKey: postKey,
 
         loadPictures: async function (bytes, sizes, drawings, count) {
             const counts = Array.from(HEAP32.subarray(drawings >> 2, (drawings >> 2) + count));
@@ -406,6 +420,8 @@ Module.brellixPage = (function () {
             pending = { op: op, texts: texts, fields: fields };
         },
 
+        // Resolves with 1 once the box is dismissed, or with 0 at once when the page
+        // cannot show it.
         // The next of the pads' readings: its kind, with the pad's index, its stick and
         // when it was read in `details`, and its buttons from bit 8 on.
         nextPad: function (details) {
@@ -419,12 +435,12 @@ Module.brellixPage = (function () {
             return event[0] | (event[2] << 8);
         },
 
+        // Opens the box: 1 once it is up, 0 when the page cannot show it.
         box: function (title, text) {
             boxTitle.textContent = title;
             boxText.textContent = text;
-            boxOpen = true;
             // Escape closes a dialog by itself; that counts as OK, as the button does.
-            dialog.addEventListener("close", () => {
+            const closed = () => {
                 boxOpen = false;
                 canvas.focus();
                 if (boxWake) {
@@ -432,8 +448,16 @@ Module.brellixPage = (function () {
                     boxWake = null;
                     resume(1);
                 }
-            }, { once: true });
-            dialog.showModal();
+            };
+            dialog.addEventListener("close", closed, { once: true });
+            try {
+                dialog.showModal();
+            } catch (e) {
+                dialog.removeEventListener("close", closed);
+                return 0;
+            }
+            boxOpen = true;
+            return 1;
         },
 
         // Resolves to 1 once the box has been dismissed, or to 0 when a pad has been
@@ -454,6 +478,14 @@ Module.brellixPage = (function () {
             dialog.close();
         },
 
+        // The game could not start: the page says why, in its notice of start-up
+        // failures, where the field would be.
+        startFailed: function (text) {
+            const notice = document.getElementById("start-failure");
+            notice.textContent = text;
+            notice.hidden = false;
+        },
+
         // The moment each tick was due and was taken, with its timer's interval: for
         // the bench, which sets globalThis.brellixTicks to an array before the page loads.
         tick: function (due, taken, interval) {
@@ -467,6 +499,8 @@ Module.brellixPage = (function () {
             events.length = 0;
             canvas.removeEventListener("keydown", keyDown);
             canvas.removeEventListener("keyup", keyUp);
+            canvas.removeEventListener("focus", focusIn);
+            canvas.removeEventListener("blur", focusOut);
             controls.hidden = true;
             ending.hidden = false;
         },

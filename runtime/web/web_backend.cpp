@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "runtime/core/key_codes.h"
 #include "runtime/web/key_map.h"
 #include "runtime/web/paint_list.h"
 #include "runtime/web/picture_choice.h"
@@ -11,8 +12,9 @@
 // The page's half of the back end is runtime/web/page.js; these are the calls into it.
 EM_JS(double, page_now, (), { return Module.brellixPage.now(); });
 EM_ASYNC_JS(void, page_wait, (double deadline), { await Module.brellixPage.wait(deadline); });
-EM_JS(int, page_next_event, (char* code, int codeSize, char* key, int keySize),
-      { return Module.brellixPage.nextEvent(code, codeSize, key, keySize); });
+EM_JS(int, page_has_events, (), { return Module.brellixPage.hasEvents(); });
+EM_JS(int, page_next_event, (char* code, int codeSize, char* key, int keySize, double* stamp),
+      { return Module.brellixPage.nextEvent(code, codeSize, key, keySize, stamp); });
 EM_ASYNC_JS(void, page_load_pictures,
             (const unsigned char* const* bytes, const int* sizes, const int* drawings, int count),
             { await Module.brellixPage.loadPictures(bytes, sizes, drawings, count); });
@@ -27,12 +29,14 @@ EM_JS(void, page_size_canvas, (int width, int height, double cssWidth, double cs
 EM_JS(void, page_show, (), { Module.brellixPage.show(); });
 EM_JS(void, page_paint, (const std::int32_t* ops, int count, int fields),
       { Module.brellixPage.paint(ops, count, fields); });
-EM_JS(void, page_box, (const char* title, const char* text),
-      { Module.brellixPage.box(UTF8ToString(title), UTF8ToString(text)); });
+EM_JS(int, page_box, (const char* title, const char* text),
+      { return Module.brellixPage.box(UTF8ToString(title), UTF8ToString(text)); });
 EM_ASYNC_JS(int, page_wait_box, (), { return await Module.brellixPage.waitBox(); });
 EM_JS(void, page_close_box, (), { Module.brellixPage.closeBox(); });
 EM_JS(int, page_next_pad, (double* details), { return Module.brellixPage.nextPad(details); });
-EM_JS(void, page_report, (const char* line), { console.error(UTF8ToString(line)); });
+EM_JS(void, page_log, (const char* line), { console.error(UTF8ToString(line)); });
+EM_JS(void, page_start_failed, (const char* text),
+      { Module.brellixPage.startFailed(UTF8ToString(text)); });
 EM_JS(void, page_tick, (double due, double now, int interval),
       { Module.brellixPage.tick(due, now, interval); });
 EM_JS(void, page_ended, (), { Module.brellixPage.ended(); });
@@ -41,15 +45,22 @@ namespace runtime {
 
 namespace {
 
-constexpr Micros kRefreshPeriod = 16'667;  // a 60 Hz screen's; the browser paces the rest
 constexpr double kMicrosPerMs = 1000;
 
 // What the page's event queue holds, as nextEvent() tells it.
-enum PageEvent : int { kNone = 0, kKeyDown = 1, kKeyUp = 2, kResized = 3 };
+enum PageEvent : int {
+    kNone = 0,
+    kKeyDown = 1,
+    kKeyUp = 2,
+    kResized = 3,
+    kFocusGained = 4,
+    kFocusLost = 5
+};
 constexpr int kShiftFlag = 1 << 8;
 constexpr int kControlFlag = 1 << 9;
 constexpr int kAltFlag = 1 << 10;
 constexpr int kRepeatsInCoreFlag = 1 << 11;
+constexpr int kMadeUpFlag = 1 << 12;
 constexpr int kTypeMask = 0xff;
 
 // What the page's pad queue holds, as nextPad() tells it, and its buttons' bits.
@@ -65,8 +76,7 @@ WebBackend::WebBackend(const FormLayout& layout)
     : pictures_(layout.pictures),
       clientWidth_(layout.clientWidth),
       clientHeight_(layout.clientHeight),
-      background_(layout.background),
-      boxTitle_(layout.applicationTitle) {
+      background_(layout.background) {
     // Every drawing is decoded now, as the pixel ratio may change at any time; they
     // are in the program's download whether drawn or not.
     std::vector<const unsigned char*> bytes;
@@ -106,31 +116,13 @@ void WebBackend::show() {
     page_show();
 }
 
-void WebBackend::takePageEvents(std::vector<InputEvent>& events) {
-    char code[32];
-    char key[32];
-    for (;;) {
-        const int taken = page_next_event(code, sizeof code, key, sizeof key);
-        const int type = taken & kTypeMask;
-        if (type == kNone) {
-            return;
-        }
-        if (type == kResized) {
-            // A new pixel ratio or viewport: the canvas is sized afresh, which clears
-            // it, and the core draws the whole field again.
-            fitCanvas();
-            events.push_back({InputEvent::Type::Exposed});
-            continue;
-        }
-        const auto keyCode = web::virtualKeyCode(code, key);
-        if (!keyCode) {
-            continue;
-        }
-        const std::int16_t shift = web::shiftState(
-            (taken & kShiftFlag) != 0, (taken & kControlFlag) != 0, (taken & kAltFlag) != 0);
-        events.push_back({type == kKeyDown ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp,
-                          *keyCode, shift, (taken & kRepeatsInCoreFlag) != 0});
+void WebBackend::sleepUntil(std::optional<Micros> deadline) {
+    if (!keptFromBox_.empty() || page_has_events() != 0 || (deadline && now() >= *deadline)) {
+        return;
     }
+    // The browser runs meanwhile; the page wakes the program at the deadline or with
+    // the next event, whichever comes first.
+    page_wait(deadline ? static_cast<double>(*deadline) / kMicrosPerMs : -1.0);
 }
 
 bool WebBackend::takePads(std::vector<InputEvent>& events) {
@@ -138,8 +130,8 @@ bool WebBackend::takePads(std::vector<InputEvent>& events) {
     double details[3] = {};
     for (;;) {
         const int taken = page_next_pad(details);
-        const Gamepads::PadId pad = static_cast<Gamepads::PadId>(details[0]);
-        const Micros at = static_cast<Micros>(std::floor(details[2] * kMicrosPerMs));
+        const auto pad = static_cast<Gamepads::PadId>(details[0]);
+        const auto at = static_cast<Micros>(std::floor(details[2] * kMicrosPerMs));
         switch (taken & kTypeMask) {
             case kPadRead: {
                 PadReading reading;
@@ -160,35 +152,51 @@ bool WebBackend::takePads(std::vector<InputEvent>& events) {
     }
 }
 
-void WebBackend::runBox(const std::string& text) {
-    page_box(boxTitle_.c_str(), text.c_str());
-    // The page's dialog takes Return, Escape and its button itself; a pad's south
-    // button or Start is the core's to tell. What the pads did meanwhile is not the
-    // game's.
-    while (page_wait_box() == 0) {
-        std::vector<InputEvent> notTheGames;
-        if (takePads(notTheGames)) {
-            page_close_box();
-        }
-    }
-}
-
-void WebBackend::wait(std::optional<Micros> deadline, std::vector<InputEvent>& events) {
-    const std::size_t before = events.size();
+void WebBackend::takeInput(std::vector<InputEvent>& events) {
+    events.insert(events.end(), keptFromBox_.begin(), keptFromBox_.end());
+    keptFromBox_.clear();
+    takePads(events);
+    char code[32];
+    char key[32];
+    // When the event happened, on the page's clock (ms).
+    double stamp = 0;
     for (;;) {
-        takePageEvents(events);
-        takePads(events);
-        if (events.size() > before || (deadline && now() >= *deadline)) {
+        const int taken = page_next_event(code, sizeof code, key, sizeof key, &stamp);
+        const int type = taken & kTypeMask;
+        if (type == kNone) {
             return;
         }
-        // The browser runs meanwhile; the page wakes the program at the deadline or
-        // with the next event, whichever comes first.
-        page_wait(deadline ? static_cast<double>(*deadline) / kMicrosPerMs : -1.0);
+        InputEvent event;
+        event.stamp = static_cast<Micros>(std::floor(stamp * kMicrosPerMs));
+        switch (type) {
+            case kResized:
+                // A new pixel ratio or viewport: the canvas is sized afresh, which
+                // clears it, and the core draws the whole field again.
+                fitCanvas();
+                event.type = InputEvent::Type::Exposed;
+                break;
+            case kFocusGained:
+                event.type = InputEvent::Type::FocusGained;
+                break;
+            case kFocusLost:
+                event.type = InputEvent::Type::FocusLost;
+                break;
+            default: {
+                const auto keyCode = web::virtualKeyCode(code, key);
+                if (!keyCode) {
+                    continue;
+                }
+                event.type = type == kKeyDown ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp;
+                event.keyCode = *keyCode;
+                event.shift =
+                    keys::shiftState((taken & kShiftFlag) != 0, (taken & kControlFlag) != 0,
+                                     (taken & kAltFlag) != 0);
+                event.repeatsInCore = (taken & kRepeatsInCoreFlag) != 0;
+                event.madeUp = (taken & kMadeUpFlag) != 0;
+            }
+        }
+        events.push_back(event);
     }
-}
-
-Micros WebBackend::refreshPeriod() const {
-    return kRefreshPeriod;
 }
 
 // The page draws each frame whole, from one list handed over in one call.
@@ -199,16 +207,27 @@ void WebBackend::present(const ControlStore& scene, const SceneChanges& /*change
 }
 
 // The box is the page's own modal dialog. The program is suspended in it until it is
-// dismissed, so no key or timer event reaches the form meanwhile; the core takes the
-// ticks that fell due then once each when it has gone.
-void WebBackend::messageBox(const std::string& text) {
-    runBox(text);
+// dismissed, so no key or timer event reaches the form meanwhile.
+// The page's dialog takes Return, Escape and its button itself; a pad's south button or
+// Start is the core's to tell. What the pads did meanwhile goes to the form's loop,
+// which knows it came under the box and keeps it from the form.
+void WebBackend::showBox(const std::string& title, const std::string& text) {
+    if (page_box(title.c_str(), text.c_str()) == 0) {
+        throw BoxUnavailable("the page cannot open its dialog");
+    }
+    while (page_wait_box() == 0) {
+        if (takePads(keptFromBox_)) {
+            page_close_box();
+        }
+    }
 }
 
-void WebBackend::reportError(const RunError& error) {
-    const std::string line = error.reportLine();
-    page_report(line.c_str());
-    runBox(line);
+void WebBackend::logLine(const std::string& line) {
+    page_log(line.c_str());
+}
+
+void WebBackend::startFailureBox(const std::string& /*title*/, const std::string& text) {
+    page_start_failed(text.c_str());
 }
 
 void WebBackend::tickDispatched(const Control& timer, Micros due) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,34 +22,34 @@ class WebBackend : public Backend {
 
     Micros now() const override;
     void show() override;
-    void wait(std::optional<Micros> deadline, std::vector<InputEvent>& events) override;
-    Micros refreshPeriod() const override;
+    void sleepUntil(std::optional<Micros> deadline) override;
+    void takeInput(std::vector<InputEvent>& events) override;
     void present(const ControlStore& scene, const SceneChanges& changes) override;
-    void messageBox(const std::string& text) override;
-    void reportError(const RunError& error) override;
+    void showBox(const std::string& title, const std::string& text) override;
+    void writeLog(const std::string& line) override { logLine(line); }
     void tickDispatched(const Control& timer, Micros due) override;
 
+    // The browser's console.
+    static void logLine(const std::string& line);
+    // A start that failed is said in the page itself, where the field would be.
+    static void startFailureBox(const std::string& title, const std::string& text);
     // Tells the page that the program has ended; it lets no key in from then on.
     static void ended();
 
   private:
     void fitCanvas();
-    // The page's key and resize events waiting to be taken, in order.
-    void takePageEvents(std::vector<InputEvent>& events);
     // The pads' readings waiting to be taken, as key events; true when one dismisses
     // a box.
     bool takePads(std::vector<InputEvent>& events);
-    // The page's dialog, until Return, Escape, its button or a pad dismisses it.
-    void runBox(const std::string& text);
 
     std::vector<PictureAsset> pictures_;
     float clientWidth_;
     float clientHeight_;
     Colour background_;
-    std::string boxTitle_;
     web::CanvasGeometry geometry_;
     std::vector<std::int32_t> ops_;
     Gamepads pads_;
+    std::vector<InputEvent> keptFromBox_;  // the pads' keys under the box, for the loop
 };
 
 }  // namespace runtime

@@ -125,19 +125,86 @@ LRESULT CALLBACK GameWindow::procedure(HWND window, UINT message, WPARAM wParam,
     }
 }
 
+Micros WindowInbox::messageTime() {
+    return stamps.toClock(static_cast<std::uint32_t>(GetMessageTime()), microsSince(start));
+}
+
+// Windows' own handling of the keyboard is left out but for Alt+F4, which closes the
+// window as it does everywhere on the desktop. Alt with the fire key or an arrow plays
+// as without it: given to the default procedure, Alt+Space would open the system menu,
+// and Alt or F10 alone put the window in menu mode, whose next arrow opens it; while
+// a menu is up its own loop runs and no tick reaches the game. The menu is still there
+// with a click on the caption's icon.
+LRESULT GameWindow::takeKey(UINT message, WPARAM wParam, LPARAM lParam, InputEvent key) {
+    key.stamp = inbox_.messageTime();
+    inbox_.events.push_back(key);
+    const bool withAlt = (lParam & (LPARAM{1} << 29)) != 0;
+    if (message == WM_SYSKEYDOWN && wParam == VK_F4 && withAlt) {
+        return DefWindowProcW(window_.get(), message, wParam, lParam);
+    }
+    return 0;
+}
+
+// The window is moved by its caption here rather than in the system's own loop for
+// it, which holds the thread until the mouse button goes up: the game's loop runs on
+// meanwhile and the ticks come as ever.
+void GameWindow::beginDrag() {
+    POINT cursor{};
+    RECT place{};
+    GetCursorPos(&cursor);
+    GetWindowRect(window_.get(), &place);
+    dragGrip_ = POINT{cursor.x - place.left, cursor.y - place.top};
+    SetCapture(window_.get());
+}
+
+void GameWindow::drag() {
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    SetWindowPos(window_.get(), nullptr, cursor.x - dragGrip_->x, cursor.y - dragGrip_->y, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 LRESULT GameWindow::take(UINT message, WPARAM wParam, LPARAM lParam) {
     HWND window = window_.get();
     if (const auto key = keyEvent(message, wParam)) {
-        inbox_.events.push_back(*key);
-        // With Alt held the system's own keys (Alt+F4, Alt+Space) keep working; F10
-        // alone would open the window's menu and take the keys after it from the game.
-        const bool withAlt = (lParam & (LPARAM{1} << 29)) != 0;
-        if ((message == WM_SYSKEYDOWN || message == WM_SYSKEYUP) && withAlt) {
-            return DefWindowProcW(window, message, wParam, lParam);
-        }
-        return 0;
+        return takeKey(message, wParam, lParam, *key);
     }
     switch (message) {
+        case WM_SYSCHAR:
+            return 0;  // Alt with a key: no menu, and no beep for a menu that is not there
+        case WM_SYSCOMMAND:
+            if ((wParam & 0xFFF0) == SC_KEYMENU) {
+                return 0;
+            }
+            return DefWindowProcW(window, message, wParam, lParam);
+        case WM_SETFOCUS:
+            inbox_.events.push_back({InputEvent::Type::FocusGained});
+            return 0;
+        case WM_KILLFOCUS:
+            inbox_.events.push_back({InputEvent::Type::FocusLost});
+            return 0;
+        case WM_NCLBUTTONDOWN:
+            if (wParam == HTCAPTION) {
+                SetForegroundWindow(window);
+                beginDrag();
+                return 0;
+            }
+            return DefWindowProcW(window, message, wParam, lParam);
+        case WM_MOUSEMOVE:
+            if (!dragGrip_) {
+                return DefWindowProcW(window, message, wParam, lParam);
+            }
+            drag();
+            return 0;
+        case WM_LBUTTONUP:
+            if (!dragGrip_) {
+                return DefWindowProcW(window, message, wParam, lParam);
+            }
+            ReleaseCapture();
+            return 0;
+        case WM_CAPTURECHANGED:
+            dragGrip_.reset();
+            return 0;
         case WM_CLOSE:
             // The loop ends the program; while a box is open that waits until it is
             // dismissed, and the window stays until then.

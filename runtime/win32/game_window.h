@@ -1,12 +1,16 @@
 #pragma once
 #include <windows.h>
 
+#include <chrono>
 #include <exception>
+#include <optional>
 #include <vector>
 
 #include "runtime/core/backend.h"
+#include "runtime/core/clock.h"
 #include "runtime/core/display_scale.h"
 #include "runtime/core/form_layout.h"
+#include "runtime/core/platform_stamps.h"
 #include "runtime/win32/handles.h"
 
 namespace runtime::win32 {
@@ -17,6 +21,13 @@ class BackBuffer;
 // message box's own loop, while a handler of the form waits for the box, so it never
 // calls into the form: it notes what came and returns.
 struct WindowInbox {
+    explicit WindowInbox(std::chrono::steady_clock::time_point backEndStart)
+        : start(backEndStart) {}
+    // When the message being handled was sent, on the back end's clock.
+    Micros messageTime();
+
+    std::chrono::steady_clock::time_point start;  // the back end's clock counts from it
+    MillisecondStamps stamps;
     std::vector<InputEvent> events;
     bool rescaled = false;       // the window moved to another density and has its new size
     std::exception_ptr failure;  // nothing may be thrown out through DispatchMessage
@@ -46,12 +57,17 @@ class GameWindow {
     // Chooses the scale for the density `dpi` and the screen under `place`, and sizes
     // the window to it there, inside the screen's usable area.
     void fit(UINT dpi, const RECT& place);
+    LRESULT takeKey(UINT message, WPARAM wParam, LPARAM lParam, InputEvent key);
+    // The window moved by its caption in the program's own loop (see game_window.cpp).
+    void beginDrag();
+    void drag();
 
     HINSTANCE instance_;
     float clientWidth_, clientHeight_;  // twips
     WindowInbox& inbox_;
     TwipMapping mapping_;
     PixelSize client_;
+    std::optional<POINT> dragGrip_;  // the cursor's place on the window, while dragged
     WindowHandle window_;
 };
 

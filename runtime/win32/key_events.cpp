@@ -1,8 +1,5 @@
 #include "runtime/win32/key_events.h"
 
-#include <iterator>
-#include <numeric>
-
 #include "runtime/core/key_codes.h"
 
 namespace runtime::win32 {
@@ -15,16 +12,7 @@ bool held(int virtualKey) {
 }
 
 std::int16_t shiftState() {
-    struct ShiftKey {
-        int virtualKey;
-        std::int16_t bit;
-    };
-    static constexpr ShiftKey kShiftKeys[] = {
-        {VK_SHIFT, keys::kShiftBit}, {VK_CONTROL, keys::kControlBit}, {VK_MENU, keys::kAltBit}};
-    const int state = std::accumulate(
-        std::begin(kShiftKeys), std::end(kShiftKeys), 0,
-        [](int bits, const ShiftKey& key) { return held(key.virtualKey) ? bits | key.bit : bits; });
-    return static_cast<std::int16_t>(state);
+    return keys::shiftState(held(VK_SHIFT), held(VK_CONTROL), held(VK_MENU));
 }
 
 }  // namespace

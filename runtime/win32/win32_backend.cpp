@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <string>
 #include <utility>
 
 #include "runtime/core/frame_damage.h"
@@ -20,38 +21,40 @@ namespace runtime {
 namespace {
 
 constexpr Micros kMicrosPerSecond = 1'000'000;
-constexpr int kAssumedRefreshRate = 60;
 
-Micros displayRefreshPeriod(HWND window) {
+std::optional<Micros> displayRefreshInterval(HWND window) {
     HDC dc = GetDC(window);
-    int rate = GetDeviceCaps(dc, VREFRESH);
+    const int rate = GetDeviceCaps(dc, VREFRESH);
     ReleaseDC(window, dc);
     // 0 and 1 stand for the hardware's default.
     if (rate <= 1) {
-        rate = kAssumedRefreshRate;
+        return std::nullopt;
     }
     return kMicrosPerSecond / rate;
 }
 
-void showBox(HWND owner, const std::string& title, const std::string& text) {
+void showSystemBox(HWND owner, const std::string& title, const std::string& text) {
     // One OK button and no icon; Enter and Escape dismiss it too. Its loop repaints the
     // game's window from the back buffer while the form's loop stands still.
     const std::wstring wideTitle = win32::widen(title);
     const std::wstring wideText = win32::widen(text);
-    MessageBoxW(owner, wideText.c_str(), wideTitle.c_str(), MB_OK);
+    if (MessageBoxW(owner, wideText.c_str(), wideTitle.c_str(), MB_OK) == 0) {
+        throw BoxUnavailable("Windows could not show it (error " + std::to_string(GetLastError()) +
+                             ")");
+    }
 }
 
 }  // namespace
 
 struct Win32Backend::Impl {
     Impl(const FormLayout& layout, const Clock& clock)
-        : window(layout, inbox),
+        : inbox(start),
+          window(layout, inbox),
           painter(layout, decoder),
           damage(window.clientSize(), window.mapping()),
-          refreshPeriod(displayRefreshPeriod(window.handle())),
-          boxTitle(layout.applicationTitle),
+          refreshInterval(displayRefreshInterval(window.handle())),
           pads(clock) {
-        pads.setRefreshInterval(refreshPeriod);
+        pads.setRefreshInterval(refreshInterval.value_or(kFallbackRefreshInterval));
         rescale();
     }
 
@@ -85,8 +88,8 @@ struct Win32Backend::Impl {
         }
         if (inbox.rescaled) {
             inbox.rescaled = false;
-            refreshPeriod = displayRefreshPeriod(window.handle());
-            pads.setRefreshInterval(refreshPeriod);
+            refreshInterval = displayRefreshInterval(window.handle());
+            pads.setRefreshInterval(refreshInterval.value_or(kFallbackRefreshInterval));
             rescale();
         }
     }
@@ -100,8 +103,7 @@ struct Win32Backend::Impl {
     std::unique_ptr<win32::BackBuffer> buffer;
     FrameDamage damage;
     win32::TickWait waiter;
-    Micros refreshPeriod;
-    std::string boxTitle;
+    std::optional<Micros> refreshInterval;
     win32::XInputPads pads;
 };
 
@@ -118,31 +120,34 @@ void Win32Backend::show() {
     impl_->window.show();
 }
 
-void Win32Backend::wait(std::optional<Micros> deadline, std::vector<InputEvent>& events) {
-    std::vector<InputEvent>& queued = impl_->inbox.events;
-    for (;;) {
-        impl_->pump();
-        impl_->pads.read(now(), queued);
-        if (!queued.empty()) {
-            events.insert(events.end(), queued.begin(), queued.end());
-            queued.clear();
-            return;
-        }
-        const Micros t = now();
-        if (deadline && t >= *deadline) {
-            return;
-        }
-        // Nothing wakes the loop when a pad moves: it wakes when they are due.
-        std::optional<Micros> timeout = deadline ? std::optional(*deadline - t) : std::nullopt;
-        if (const Micros pads = impl_->pads.nextReadAt(impl_->refreshPeriod); pads != INT64_MAX) {
-            timeout = std::min(timeout.value_or(pads - t), pads - t);
-        }
-        impl_->waiter.sleep(timeout);
+void Win32Backend::sleepUntil(std::optional<Micros> deadline) {
+    impl_->pump();
+    if (!impl_->inbox.events.empty()) {
+        return;
     }
+    const Micros t = now();
+    // Nothing wakes the loop when a pad moves: the wait ends when the pads are due.
+    const Micros pads = impl_->pads.nextReadAt();
+    if ((deadline && t >= *deadline) || t >= pads) {
+        return;
+    }
+    std::optional<Micros> timeout = deadline ? std::optional(*deadline - t) : std::nullopt;
+    if (pads != INT64_MAX) {
+        timeout = std::min(timeout.value_or(pads - t), pads - t);
+    }
+    impl_->waiter.sleep(timeout);
 }
 
-Micros Win32Backend::refreshPeriod() const {
-    return impl_->refreshPeriod;
+void Win32Backend::takeInput(std::vector<InputEvent>& events) {
+    impl_->pump();
+    std::vector<InputEvent>& queued = impl_->inbox.events;
+    impl_->pads.read(now(), queued);
+    events.insert(events.end(), queued.begin(), queued.end());
+    queued.clear();
+}
+
+std::optional<Micros> Win32Backend::refreshInterval() const {
+    return impl_->refreshInterval;
 }
 
 void Win32Backend::present(const ControlStore& scene, const SceneChanges& changes) {
@@ -162,21 +167,34 @@ void Win32Backend::present(const ControlStore& scene, const SceneChanges& change
 
 // The box runs its own message loop until it is dismissed, and the form's loop stands
 // still meanwhile: the window procedure only notes what comes, and no timer event
-// reaches the form while a box is open. The core takes the ticks that fell due then
-// once each when the box has gone, and a close asked for meanwhile after them.
-void Win32Backend::messageBox(const std::string& text) {
-    impl_->pads.watchBox(impl_->window.handle());
-    showBox(impl_->window.handle(), impl_->boxTitle, text);
-    impl_->pads.stopWatchingBox();
+// reaches the form while a box is open. A close asked for meanwhile comes after it.
+void Win32Backend::showBox(const std::string& title, const std::string& text) {
+    // What the pads do meanwhile goes to the form's loop with the rest, which knows it
+    // came under the box and keeps it from the form.
+    impl_->pads.watchBox(impl_->window.handle(), impl_->inbox.events);
+    struct Unwatch {
+        win32::XInputPads& pads;
+        ~Unwatch() { pads.stopWatchingBox(); }
+    } unwatch{impl_->pads};
+    showSystemBox(impl_->window.handle(), title, text);
 }
 
-void Win32Backend::reportError(const RunError& error) {
-    // The windowed program has no console: the box is the whole report.
-    showBox(impl_->window.handle(), impl_->boxTitle, error.reportLine());
+void Win32Backend::logLine(const std::string& line) {
+    const std::string text = line + "\n";
+    HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+    DWORD written = 0;
+    if (error != nullptr && error != INVALID_HANDLE_VALUE) {
+        WriteFile(error, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    }
+    OutputDebugStringW(win32::widen(text).c_str());
 }
 
-void showStartFailure(const FormLayout& layout, const std::string& text) {
-    showBox(nullptr, layout.applicationTitle, text);
+void Win32Backend::startFailureBox(const std::string& title, const std::string& text) {
+    try {
+        showSystemBox(nullptr, title, text);
+    } catch (const BoxUnavailable&) {
+        // The line is on the log already.
+    }
 }
 
 }  // namespace runtime

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "runtime/core/backend.h"
@@ -19,18 +20,22 @@ class Win32Backend : public Backend {
 
     Micros now() const override;
     void show() override;
-    void wait(std::optional<Micros> deadline, std::vector<InputEvent>& events) override;
-    Micros refreshPeriod() const override;
+    void sleepUntil(std::optional<Micros> deadline) override;
+    void takeInput(std::vector<InputEvent>& events) override;
+    std::optional<Micros> refreshInterval() const override;
     void present(const ControlStore& scene, const SceneChanges& changes) override;
-    void messageBox(const std::string& text) override;
-    void reportError(const RunError& error) override;
+    void showBox(const std::string& title, const std::string& text) override;
+    void writeLog(const std::string& line) override { logLine(line); }
+
+    // The standard error where the program has one (started from a console, or under
+    // Wine), and the debugger's output.
+    static void logLine(const std::string& line);
+    // A box of its own, for when the game cannot start.
+    static void startFailureBox(const std::string& title, const std::string& text);
 
   private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
-
-// A message box for when the game cannot start, with no window of its own to belong to.
-void showStartFailure(const FormLayout& layout, const std::string& text);
 
 }  // namespace runtime

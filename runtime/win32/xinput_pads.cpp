@@ -63,7 +63,7 @@ XInputPads::~XInputPads() {
 }
 
 bool XInputPads::read(Micros at, std::vector<InputEvent>& events) {
-    if (getState_ == nullptr || at < nextReadAt(refreshInterval_)) {
+    if (getState_ == nullptr || at < nextReadAt()) {
         return false;
     }
     const bool search = at >= nextSearch_;
@@ -89,14 +89,14 @@ bool XInputPads::read(Micros at, std::vector<InputEvent>& events) {
     return dismisses;
 }
 
-Micros XInputPads::nextReadAt(Micros refreshInterval) const {
+Micros XInputPads::nextReadAt() const {
     if (getState_ == nullptr) {
         return INT64_MAX;
     }
-    return pads_.anyConnected() ? std::min(lastRead_ + refreshInterval, nextSearch_) : nextSearch_;
+    return pads_.anyConnected() ? std::min(lastRead_ + refreshInterval_, nextSearch_) : nextSearch_;
 }
 
-void XInputPads::watchBox(HWND owner) {
+void XInputPads::watchBox(HWND owner, std::vector<InputEvent>& keys) {
     if (getState_ == nullptr) {
         return;
     }
@@ -114,6 +114,7 @@ void XInputPads::watchBox(HWND owner) {
         SetWindowLongPtrW(timerWindow_.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     }
     boxOwner_ = owner;
+    boxKeys_ = &keys;
     armBoxTimer();
 }
 
@@ -122,13 +123,14 @@ void XInputPads::stopWatchingBox() {
         KillTimer(timerWindow_.get(), kBoxTimer);
     }
     boxOwner_ = nullptr;
+    boxKeys_ = nullptr;
     timerMs_ = 0;
 }
 
 // The timer runs at the pads' own pace: a refresh while one is connected, a second
 // while none is.
 void XInputPads::armBoxTimer() {
-    const Micros wait = std::max<Micros>(nextReadAt(refreshInterval_) - clock_.now(), 0);
+    const Micros wait = std::max<Micros>(nextReadAt() - clock_.now(), 0);
     const UINT ms = static_cast<UINT>(
         std::clamp<Micros>((wait + 999) / 1000, USER_TIMER_MINIMUM, kPadSearchInterval / 1000));
     if (ms != timerMs_) {
@@ -141,8 +143,7 @@ void XInputPads::onBoxTimer() {
     if (boxOwner_ == nullptr) {
         return;
     }
-    std::vector<InputEvent> notTheGames;
-    if (read(clock_.now(), notTheGames)) {
+    if (read(clock_.now(), *boxKeys_)) {
         BoxSearch search{boxOwner_};
         EnumThreadWindows(GetCurrentThreadId(), findBox, reinterpret_cast<LPARAM>(&search));
         if (search.found != nullptr) {

@@ -27,14 +27,14 @@ class XInputPads {
     // Reads what is due to be read at `at`, appending the key events of what changed.
     // True when a pad's south button or Start has just gone down.
     bool read(Micros at, std::vector<InputEvent>& events);
-    // When the pads are next due, with frames `refreshInterval` apart.
-    Micros nextReadAt(Micros refreshInterval) const;
+    // When the pads are next due; INT64_MAX without XInput.
+    Micros nextReadAt() const;
     void setRefreshInterval(Micros interval) { refreshInterval_ = interval; }
 
     // While a message box owned by `owner` runs its own loop: the pads are read from
     // a timer that loop dispatches, and the south button or Start dismisses the box
-    // as its OK button does. What the pads did meanwhile is not the game's.
-    void watchBox(HWND owner);
+    // as its OK button does. What the pads did meanwhile goes to `keys`.
+    void watchBox(HWND owner, std::vector<InputEvent>& keys);
     void stopWatchingBox();
 
   private:
@@ -48,11 +48,12 @@ class XInputPads {
     GetState getState_ = nullptr;
     std::array<bool, 4> connected_{};
     Gamepads pads_;
-    Micros refreshInterval_ = 16'667;  // a 60 Hz screen's, until told
+    Micros refreshInterval_ = kFallbackRefreshInterval;
     Micros lastRead_ = 0;
     Micros nextSearch_ = 0;
     // The box being watched, and a window of our own for its timer.
     HWND boxOwner_ = nullptr;
+    std::vector<InputEvent>* boxKeys_ = nullptr;
     WindowHandle timerWindow_;
     UINT timerMs_ = 0;
 };

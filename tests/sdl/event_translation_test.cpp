@@ -98,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
         EventCase{"size changed", window(SDL_WINDOWEVENT_SIZE_CHANGED), input(Type::Exposed)},
         EventCase{"targets reset", plain(SDL_RENDER_TARGETS_RESET), input(Type::Exposed)},
         EventCase{"moved", window(SDL_WINDOWEVENT_MOVED), std::nullopt},
-        EventCase{"focus gained", window(SDL_WINDOWEVENT_FOCUS_GAINED), std::nullopt},
+        EventCase{"focus gained", window(SDL_WINDOWEVENT_FOCUS_GAINED), input(Type::FocusGained)},
+        EventCase{"focus lost", window(SDL_WINDOWEVENT_FOCUS_LOST), input(Type::FocusLost)},
         EventCase{"hidden", window(SDL_WINDOWEVENT_HIDDEN), std::nullopt},
         EventCase{"mouse entered", window(SDL_WINDOWEVENT_ENTER), std::nullopt}),
     NameByDescription{});

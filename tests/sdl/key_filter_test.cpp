@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <algorithm>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "runtime/core/key_gate.h"
+#include "runtime/sdl/event_translation.h"
 #include "tests/support/case_name.h"
 
 namespace {
@@ -92,35 +96,64 @@ std::string describe(const SDL_KeyboardEvent& k) {
     return s;
 }
 
+// The game window's events through the filter and then the core's key gate, as the
+// back end and the loop take them: one pump every 10 ms, and what a box's time brought
+// taken once it has gone. Key events of the box are its own, left as they are.
 std::vector<std::string> run(const std::vector<Step>& steps) {
-    KeyFilter filter(kGame);
+    const KeyFilter filter(kGame);
+    runtime::KeyGate gate;
     std::vector<std::string> kept;
-    for (const Step& step : steps) {
-        if (step.box) {
-            filter.setBoxOpen(*step.box);
-            continue;
+    std::vector<std::pair<SDL_Event, runtime::Micros>> underBox;
+    std::optional<runtime::Micros> boxFrom;
+    runtime::Micros t = 0;
+    auto take = [&](const SDL_Event& e, bool madeUp, runtime::Micros at) {
+        const bool isKey = e.type == SDL_KEYDOWN || e.type == SDL_KEYUP;
+        if (isKey && e.key.windowID == kBox) {
+            kept.push_back(describe(e.key));
+            return;
         }
-        std::vector<SDL_Event> batch = step.batch;
-        const std::size_t others = std::count_if(
-            batch.begin(), batch.end(),
-            [](const SDL_Event& e) { return e.type != SDL_KEYDOWN && e.type != SDL_KEYUP; });
-        filter.screen(batch);
-        std::size_t othersLeft = 0;
-        for (const SDL_Event& e : batch) {
-            if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
+        auto input = runtime::sdl::translateEvent(e);
+        if (!input && isKey) {
+            input = runtime::InputEvent(e.type == SDL_KEYDOWN ? runtime::InputEvent::Type::KeyDown
+                                                              : runtime::InputEvent::Type::KeyUp);
+        }
+        if (input && (e.type != SDL_WINDOWEVENT || e.window.windowID == kGame)) {
+            input->madeUp = madeUp;
+            if (gate.admits(*input, at) && isKey) {
                 kept.push_back(describe(e.key));
-            } else {
-                ++othersLeft;
             }
         }
-        EXPECT_EQ(othersLeft, others) << "only key events are ever taken out";
+    };
+    for (const Step& step : steps) {
+        t += 10;
+        if (step.box) {
+            if (*step.box) {
+                boxFrom = t;
+            } else {
+                gate.boxWasUp(*boxFrom, t);
+                for (const auto& [e, at] : underBox) {
+                    take(e, false, at);
+                }
+                underBox.clear();
+                boxFrom.reset();
+            }
+            continue;
+        }
+        const std::vector<bool> madeUp = filter.madeUp(step.batch);
+        for (std::size_t n = 0; n < step.batch.size(); ++n) {
+            if (boxFrom && !madeUp[n]) {
+                underBox.emplace_back(step.batch[n], t);
+            } else if (!boxFrom) {
+                take(step.batch[n], madeUp[n], t);
+            }
+        }
     }
     return kept;
 }
 
 class KeyFilterTest : public testing::TestWithParam<FilterCase> {};
 
-TEST_P(KeyFilterTest, LetsThroughOnlyThePlayersKeys) {
+TEST_P(KeyFilterTest, WithTheKeyGateLetsThroughOnlyThePlayersKeys) {
     EXPECT_EQ(run(GetParam().steps), GetParam().kept);
 }
 
@@ -131,7 +164,9 @@ const FilterCase kCases[] = {
     {"presses and releases in one pump, with repeats",
      {pump({kGained, down(kRight), repeat(kRight), repeat(kRight), up(kRight)})},
      {"down Right", "down Right", "down Right", "up Right"}},
-    {"keys before the window has had the keyboard", {pump({down(kRight), up(kRight)})}, {}},
+    {"keys before any change of focus: the shown window has the keyboard",
+     {pump({down(kRight), up(kRight)})},
+     {"down Right", "up Right"}},
     {"the releases SDL makes as the window loses the keyboard",
      {pump({kGained}), pump({down(kRight)}), pump({down(kSpace)}),
       pump({up(kSpace), up(kRight), kLost})},
@@ -146,10 +181,10 @@ const FilterCase kCases[] = {
      {pump({kGained}), pump({down(kRight)}), pump({up(kRight), kLost}), pump({kGained}),
       pump({down(kLeft)}), pump({up(kLeft)})},
      {"down Right", "down Left", "up Left"}},
-    {"the modifier key-downs SDL makes as the keyboard comes back",
+    {"the modifier key-downs SDL makes as the keyboard comes back, and a real release",
      {pump({kGained}), pump({kLost}), pump({kGained, down(kShift), down(SDL_SCANCODE_RCTRL)}),
       pump({up(kShift)})},
-     {}},
+     {"up Left Shift"}},
     {"a shift pressed once the keyboard is back",
      {pump({kGained, down(kShift)}), pump({down(kShift)}), pump({up(kShift)})},
      {"down Left Shift", "up Left Shift"}},
@@ -160,15 +195,15 @@ const FilterCase kCases[] = {
     {"a key pressed before the focus left, released after it came back",
      {pump({kGained}), pump({down(kRight)}), pump({up(kRight), kLost}), pump({kGained}),
       pump({up(kRight)})},
-     {"down Right"}},
+     {"down Right", "up Right"}},
     {"keys held as a box opens, released under it and after it",
      {pump({kGained}), pump({down(kRight), down(kLeft)}), kBoxOpens, pump({up(kRight), kLost}),
       pump({up(kLeft)}), kBoxCloses, pump({kGained}), pump({up(kLeft)})},
-     {"down Right", "down Left"}},
+     {"down Right", "down Left", "up Left"}},
     {"a key pressed while a box is up that has not taken the keyboard",
      {pump({kGained}), kBoxOpens, pump({down(kSpace)}), kBoxCloses, pump({up(kSpace)}),
       pump({down(kSpace)})},
-     {"down Space"}},
+     {"up Space", "down Space"}},
     {"the box's own keys are left for the box",
      {pump({kGained}), kBoxOpens, pump({kLost, focus(SDL_WINDOWEVENT_FOCUS_GAINED, kBox)}),
       pump({down(SDL_SCANCODE_RETURN, kBox), up(SDL_SCANCODE_RETURN, kBox)}), kBoxCloses},

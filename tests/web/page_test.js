@@ -191,6 +191,29 @@ describe("the page", () => {
             assert.equal(scene.shipSteps(await harness.canvasPixels(page)), before);
             await page.focus("#field");
         });
+
+        it("stops the ship at a release back on the field, whatever the keys did elsewhere",
+           async () => {
+            const { page } = game;
+            const start = scene.shipSteps(await harness.canvasPixels(page));
+            await page.keyboard.down("ArrowLeft");
+            await waitScene(page, (s) => scene.shipSteps(s) <= start - 2, "the ship moving left");
+            // Left let go elsewhere on the page, and Right played there: the form hears
+            // none of it, and the ship runs on.
+            await page.evaluate(() => document.getElementById("field").blur());
+            await page.keyboard.up("ArrowLeft");
+            await page.keyboard.press("ArrowRight");
+            await page.focus("#field");
+            await page.keyboard.down("ArrowRight");
+            const before = scene.shipSteps(await harness.canvasPixels(page));
+            await page.keyboard.up("ArrowRight");
+            await sleep(300);
+            const stopped = scene.shipSteps(await harness.canvasPixels(page));
+            await sleep(500);
+            assert.equal(scene.shipSteps(await harness.canvasPixels(page)), stopped, "stays put");
+            assert.ok(stopped > -24 && Math.abs(stopped - before) <= 2,
+                      `released at ${before}, stopped at ${stopped}`);
+        });
     });
 
     describe("a game on other screens", () => {
@@ -277,11 +300,21 @@ describe("the page", () => {
             if (!realTime) {
                 await harness.setClockRate(page, FASTER);
             }
-            await page.waitForSelector("#box[open]", { timeout: realTime ? 200000 : 60000 });
-            const at = await harness.gameClock(page);
+            // The left arrow goes down shortly before the losing step, at 122 s, and is
+            // held into the box.
+            const until = async (ms) => {
+                while (await harness.gameClock(page) < ms) {
+                    await sleep(5);
+                }
+            };
+            await until(118500);
             if (!realTime) {
                 await harness.setClockRate(page, 1);
             }
+            await until(120500);
+            await page.keyboard.down("ArrowLeft");
+            await page.waitForSelector("#box[open]", { timeout: 10000 });
+            const at = await harness.gameClock(page);
             console.log(`the box came at ${(at / 1000).toFixed(2)} s of the page's clock`);
             assert.ok(at >= 122000 && at < 124000, `the box at ${at} ms`);
             const box = await page.$eval("#box", (d) => ({
@@ -293,14 +326,22 @@ describe("the page", () => {
             assert.deepEqual(box, { title: "zarnok", text: "You Lose", buttons: ["OK"], focused: "OK" });
 
             // While it is up, the field stands as it is: no tick, no key gets through.
+            // It covers the losing step: the enemies up to the one past the line (32)
+            // stand 61 steps down, those the ship does not stand over.
             const during = await harness.canvasPixels(page);
-            await page.keyboard.press("ArrowLeft");
+            const shown = [...Array(33).keys()].map((k) => scene.formationSteps(during, k))
+                .filter((steps) => steps !== null);
+            assert.ok(shown.length >= 30, `${shown.length} enemies seen under the box`);
+            assert.deepEqual(new Set(shown), new Set([61]), "the steps shown under the box");
+            await page.keyboard.press("ArrowRight");
             await letTimePass(page, 5000);
             assert.ok(await page.$("#box[open]"), "the box stays up");
             assert.ok((await harness.canvasPixels(page)).data.equals(during.data), "the field stood still");
 
             await page.keyboard.press("Enter");
             await page.waitForFunction(() => !document.getElementById("box").open);
+            // Released on the field after the box, the arrow stops the ship.
+            await page.keyboard.up("ArrowLeft");
             // The wave is back at the top: the enemies up to the one that crossed the
             // line (32) had made their step of that tick, so stand one step lower.
             const shot = await waitScene(page, (s) => {
@@ -312,7 +353,12 @@ describe("the page", () => {
                 const down = k <= 32 ? zero : zero - 1;
                 assert.ok(scene.ballAt(shot, scene.enemyPlace(k, down), scene.isGrey), `enemy ${k}`);
             }
-            assert.equal(scene.shipSteps(shot), 0);
+            await sleep(300);
+            const stopped = scene.shipSteps(await harness.canvasPixels(page));
+            await sleep(500);
+            assert.equal(scene.shipSteps(await harness.canvasPixels(page)), stopped, "stays put");
+            assert.ok(stopped > -24, `the ship ran on to the wall: ${stopped}`);
+            console.log(`the ship stopped ${stopped} steps from its start`);
             assert.equal(await page.evaluate(() => document.activeElement.id), "field");
         });
 

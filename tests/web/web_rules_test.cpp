@@ -92,13 +92,6 @@ TEST(WebKeyMap, IgnoresKeysTheDesktopHasNoCodeFor) {
     }
 }
 
-TEST(WebKeyMap, AddsTheShiftStatesBits) {
-    EXPECT_EQ(runtime::web::shiftState(false, false, false), 0);
-    EXPECT_EQ(runtime::web::shiftState(true, false, false), keys::kShiftBit);
-    EXPECT_EQ(runtime::web::shiftState(true, true, true),
-              keys::kShiftBit | keys::kControlBit | keys::kAltBit);
-}
-
 struct GeometryCase {
     const char* what;
     double ratio;

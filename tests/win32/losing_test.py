@@ -1,13 +1,15 @@
 """Left alone under Wine, the formation steps down until it passes the ship's line,
-some two minutes in: the system's own message box, titled "zarnok", says You Lose;
-Return dismisses it, the wave stands at the top again and play goes on, and a close
-then ends the program."""
+some two minutes in: the system's own message box, titled "zarnok", says You Lose over
+the field as the losing step left it; Return dismisses it, the wave stands at the top
+again and play goes on, and a close then ends the program. The left arrow, held into
+the box and released after it, stops the ship where it is."""
 
 import time
 import unittest
 
 import wine_harness  # first: it makes the window tests' modules reachable
 import harness  # noqa: E402
+import player_scripts  # noqa: E402
 import zarnok_scene as scene  # noqa: E402
 import xserver  # noqa: E402
 from screenshot import Screenshot  # noqa: E402
@@ -28,6 +30,11 @@ class Losing(unittest.TestCase):
         cls.started = time.monotonic()
 
     def test_you_lose_then_play_goes_on(self):
+        self.game.wait_scene(lambda s: scene.formation_steps(s, 41) == scene.LOSING_STEP - 1,
+                             timeout=LATEST_LOSS_SECONDS, what="the last row on the line")
+        self.game.focus()
+        time.sleep(player_scripts.ARROW_BEFORE_LOSS_SECONDS)
+        self.game.key_down("Left")
         box = self.game.wait_box(LATEST_LOSS_SECONDS)
         came = time.monotonic() - self.started
         print("the box came after %.1f s" % came)
@@ -39,20 +46,30 @@ class Losing(unittest.TestCase):
         time.sleep(BOX_OPEN_SECONDS)
         self.assertIsNotNone(self.game.top_level(harness.BOX_TITLE), "the box went by itself")
         self.assertIsNone(self.game.process.poll(), "the program ended under the box")
-        # The loop stood still under the box: the field is as it was when it came.
-        frozen = scene.formation_steps(self.game.screenshot(), 0)
+        # The loop stood still under the box, and the box covers the losing step: the
+        # enemies up to the one past the line stand 61 steps down.
+        under = self.game.screenshot()
+        under.save("wine_under_you_lose")
+        self.assertEqual(scene.steps_shown_up_to_loser(under), {scene.LOSING_STEP})
+        frozen = scene.formation_steps(under, 0)
 
         self.game.focus(box)
         self.game.tap("Return")
         xserver.poll(lambda: self.game.top_level(harness.BOX_TITLE) is None, 10,
                      what="the box to close")
+        # Released in the game's window after the box, the arrow stops the ship.
+        self.game.key_up("Left")
+        released = time.monotonic()
 
         # The wave is back at the top, the ship where it was, and the formation steps on.
         shot = self.game.wait_scene(lambda s: (scene.formation_steps(s, 41) or 99) <= 3,
                                     timeout=10, what="the wave at its start")
         shot.save("wine_after_losing")
         self.assertNotEqual(frozen, scene.formation_steps(shot, 0))
-        self.assertEqual(scene.ship_steps(shot), 0)
+        stopped = player_scripts.ship_at_rest(self.game, since=released)
+        print("the ship stopped %s steps from its start" % stopped)
+        self.assertIsNotNone(stopped, "the ship runs on after the release")
+        self.assertGreater(stopped, player_scripts.LEFT_LIMIT_STEPS, "it ran on to the wall")
         last = scene.formation_steps(shot, 41)
         self.game.wait_scene(lambda s: scene.formation_steps(s, 41) == last + 1,
                              timeout=10, what="the next step down")

@@ -1,5 +1,7 @@
 """zarnok.exe under Wine as a player meets it: the window "Brellix" with its client area
-at 96 dpi, the start scene, the arrow and fire keys, and a close that ends it at once."""
+at 96 dpi, the start scene, the arrow and fire keys, Alt with them as without it, a
+release back in the window after keys played elsewhere, and a close that ends it at
+once, also with Alt+F4."""
 
 import math
 import time
@@ -9,6 +11,7 @@ from contextlib import ExitStack
 import wine_harness  # first: it makes the window tests' modules reachable
 import harness  # noqa: E402
 import pictures  # noqa: E402
+import player_scripts  # noqa: E402
 import zarnok_scene as scene  # noqa: E402
 import xserver  # noqa: E402
 
@@ -93,6 +96,75 @@ class Playing(unittest.TestCase):
         self.assertEqual(scene.white_outside_score(shot), (x, y) + (x + 4, y + 11))
 
 
+class Keys(unittest.TestCase):
+    """Alt plays as without it: no system menu opens to hold the game's loop, so the
+    formation steps on. And a release in the game's window stops the ship whatever the
+    keys did in another window between."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.game = wine_harness.start_game(cls)
+        cls.game.wait_scene(drawn, what="the ship and the score drawn")
+
+    def setUp(self):
+        self.game.focus()
+
+    def drawn_now(self, find, what):
+        """What `find` reads from the field, once it reads something (0 included)."""
+        def found():
+            value = find(self.game.screenshot())
+            return None if value is None else (value,)
+        return xserver.poll(found, 10, interval=0, what=what)[0]
+
+    def formation_now(self):
+        return self.drawn_now(lambda s: scene.formation_steps(s, 0), "the formation drawn")
+
+    def ship_now(self):
+        return self.drawn_now(scene.ship_steps, "the ship drawn")
+
+    def assert_formation_steps_on(self):
+        start = self.formation_now()
+        self.game.wait_scene(lambda s: (scene.formation_steps(s, 0) or -1) > start,
+                             timeout=6, what="the formation's next step")
+
+    def assert_ship_still(self):
+        self.assertIsNotNone(player_scripts.ship_at_rest(self.game),
+                             "the ship goes on after the key-up")
+
+    def test_1_alt_with_the_fire_key_launches_a_bullet(self):
+        self.game.key_down("Alt_L")
+        try:
+            self.game.tap("space")
+            xserver.poll(lambda: scene.bullets(self.game.screenshot()), 5, interval=0,
+                         what="a bullet from Alt with the space bar")
+            self.assert_formation_steps_on()
+        finally:
+            self.game.key_up("Alt_L")
+
+    def test_2_alt_alone_then_an_arrow_moves_the_ship(self):
+        start = self.ship_now()
+        self.game.tap("Alt_L")
+        self.game.key_down("Right")
+        try:
+            self.game.wait_scene(lambda s: (scene.ship_steps(s) or start) >= start + 2,
+                                 timeout=5, what="the ship moving right after Alt")
+        finally:
+            self.game.key_up("Right")
+        self.assert_ship_still()
+        self.assert_formation_steps_on()
+
+    def test_3_a_release_back_in_the_window_stops_the_ship(self):
+        with harness.OtherClient(self.game.server, (0, 0), (100, 60), managed=True) as other:
+            other.show()
+            self.game.focus()  # the window manager gave the new window the keyboard
+            before, stopped = player_scripts.release_after_keys_elsewhere(self.game,
+                                                                          other.window)
+        print("Right released at step %s; the ship stopped at %s" % (before, stopped))
+        self.assertIsNotNone(stopped, "the ship goes on after the key-up")
+        self.assertGreater(stopped, player_scripts.LEFT_LIMIT_STEPS, "it ran on to the wall")
+        self.assertLessEqual(abs(stopped - before), 2, "the ship stopped late")
+
+
 class Scales(unittest.TestCase):
     """The window at the scale the screen's density gives, snapped to quarters, and
     lowered in quarters where the window with its caption would not fit the screen;
@@ -145,15 +217,30 @@ class Scales(unittest.TestCase):
             self.assertEqual(pictures.mismatches(shot, place, ship), 0, ship)
 
 
-class Closing(unittest.TestCase):
+class GameToClose:
     @classmethod
     def setUpClass(cls):
         cls.game = wine_harness.start_game(cls)
         cls.game.wait_scene(drawn, what="the ship and the score drawn")
 
+
+class Closing(GameToClose, unittest.TestCase):
     def test_closing_the_window_ends_the_program_with_status_0(self):
         status, seconds = self.game.close_and_time_exit()
         print("ended %.2f s after the close" % seconds)
+        self.assertEqual(status, 0)
+
+
+class ClosingWithAltF4(GameToClose, unittest.TestCase):
+    def test_alt_f4_ends_the_program_with_status_0(self):
+        self.game.focus()
+
+        def alt_f4():
+            self.game.key_down("Alt_L")
+            self.game.tap("F4")
+            self.game.key_up("Alt_L")
+        status, seconds = self.game.time_exit(first=alt_f4)
+        print("ended %.2f s after Alt+F4" % seconds)
         self.assertEqual(status, 0)
 
 

@@ -5,8 +5,10 @@ seconds to take a window down), and zarnok.exe in the Wine prefix the tests shar
 Usage of a test script: <script> path/to/zarnok.exe path/to/wine-prefix."""
 
 import os
+import re
 import subprocess
 import sys
+import tempfile
 import unittest
 from contextlib import ExitStack
 
@@ -61,16 +63,40 @@ def set_dpi(server, dpi):
                    timeout=harness.WINDOW_TIMEOUT)
 
 
+# openbox's stock configuration, which takes Alt+Space (its window menu) and Alt+F4
+# for itself: here the keys go to the game, as they do on Windows.
+STOCK_OPENBOX_CONFIG = "/etc/xdg/openbox/rc.xml"
+KEYS_LEFT_TO_THE_GAME = ("A-space", "A-F4")
+
+
+def openbox_config(folder):
+    """The stock configuration without the bindings of the keys the game is to get."""
+    with open(STOCK_OPENBOX_CONFIG, encoding="utf-8") as stock:
+        config = stock.read()
+    for key in KEYS_LEFT_TO_THE_GAME:
+        config, found = re.subn(r'<keybind key="%s">.*?</keybind>' % re.escape(key), "",
+                                config, flags=re.S)
+        assert found == 1, "openbox's configuration binds %s otherwise" % key
+    path = os.path.join(folder, "rc.xml")
+    with open(path, "w", encoding="utf-8") as out:
+        out.write(config)
+    return path
+
+
 class WindowManager:
     """openbox on an X server, until the context ends."""
 
     def __init__(self, server):
         self.server = server
         self.process = None
+        self.folder = None
 
     def __enter__(self):
         env = dict(harness.game_environment(), DISPLAY=self.server.name)
-        self.process = subprocess.Popen(["openbox", "--sm-disable"], env=env,
+        self.folder = tempfile.TemporaryDirectory(prefix="brellix-openbox-")
+        config = openbox_config(self.folder.name)
+        self.process = subprocess.Popen(["openbox", "--sm-disable", "--config-file", config],
+                                        env=env,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                         start_new_session=True)
         x = self.server.connect()
@@ -83,7 +109,10 @@ class WindowManager:
         return self
 
     def __exit__(self, *exc):
-        xserver.end_process(self.process)
+        try:
+            xserver.end_process(self.process)
+        finally:
+            self.folder.cleanup()
 
 
 class WineGame(harness.Game):

@@ -217,8 +217,9 @@ class OtherClient:
     """Another X client with a window of its own, as another program on the desktop
     is: it can take the keyboard from the game or cover the game's window."""
 
-    def __init__(self, server, place, size, colour=0xFF00FF):
+    def __init__(self, server, place, size, colour=0xFF00FF, managed=False):
         self.server = server
+        self.managed = managed
         self.place = place
         self.size = size
         self.colour = colour
@@ -228,10 +229,13 @@ class OtherClient:
     def __enter__(self):
         self.x = self.server.connect()
         root = self.x.screen().root
-        # Placed where asked, as there is no window manager to place it anyway.
+        # Placed where asked, as there is no window manager to place it anyway; or
+        # one that a window manager takes in, which gives it the keyboard as it does the
+        # game's window.
         self.window = root.create_window(
             self.place[0], self.place[1], self.size[0], self.size[1], 0,
-            self.x.screen().root_depth, background_pixel=self.colour, override_redirect=True,
+            self.x.screen().root_depth, background_pixel=self.colour,
+            override_redirect=not self.managed,
             event_mask=X.ExposureMask | X.KeyPressMask | X.KeyReleaseMask)
         self.window.set_wm_name("another program")
         return self

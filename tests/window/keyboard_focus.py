@@ -1,12 +1,14 @@
 """Keys come to the form only while the game's window has the keyboard: an arrow
 released in another program's window brings no key-up, so the ship goes on to its
 limit; a space bar held elsewhere launches nothing when the keyboard comes back,
-unless the keyboard repeats it there."""
+unless the keyboard repeats it there. A release in the game's window stops the ship,
+wherever the keys went between."""
 
 import time
 import unittest
 
 import harness
+import player_scripts
 import zarnok_scene as scene
 import xserver
 from Xlib import X
@@ -74,6 +76,16 @@ class KeyboardFocus(unittest.TestCase):
         stopped = self.ship_steps_now()
         time.sleep(0.5)
         self.assertEqual(self.ship_steps_now(), stopped, "the ship goes on after the key-up")
+
+    def test_a_release_back_in_the_window_stops_the_ship_whatever_went_between(self):
+        # Left let go in the other window, and Right played there: the form hears none
+        # of it, and the ship runs on until Right is released in the game's window.
+        before, stopped = player_scripts.release_after_keys_elsewhere(self.game,
+                                                                      self.other.window)
+        print("Right released at step %s; the ship stopped at %s" % (before, stopped))
+        self.assertIsNotNone(stopped, "the ship goes on after the key-up")
+        self.assertGreater(stopped, player_scripts.LEFT_LIMIT_STEPS, "it ran on to the wall")
+        self.assertLessEqual(abs(stopped - before), 2, "the ship stopped late")
 
     def space_held_elsewhere(self, auto_repeat):
         """Holds the space bar in the other window, gives the keyboard back to the

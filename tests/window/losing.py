@@ -1,11 +1,14 @@
 """Left alone, the formation steps down 100 twips every 2 s until its last row
-passes the ship's line: a box titled "zarnok" says so (You Lose), and once it is
-dismissed with Return the wave stands at its start again and play goes on."""
+passes the ship's line: a box titled "zarnok" says so (You Lose) over the field as
+that step left it, and once it is dismissed with Return the wave stands at its start
+again and play goes on. The left arrow, held into the box and released after it, stops
+the ship where it is."""
 
 import time
 import unittest
 
 import harness
+import player_scripts
 import zarnok_scene as scene
 import xserver
 from screenshot import Screenshot
@@ -39,6 +42,10 @@ class Losing(unittest.TestCase):
                              timeout=STEPS_TO_LOSE * STEP_SECONDS + 60,
                              what="the last row on the line")
         self.assertIsNone(self.game.top_level("zarnok"), "lost before crossing the line")
+        # The left arrow goes down shortly before the losing step and is held into the box.
+        self.game.focus()
+        time.sleep(player_scripts.ARROW_BEFORE_LOSS_SECONDS)
+        self.game.key_down("Left")
         # ... until the next step takes it past.
         box = self.game.wait_box(STEP_SECONDS * 10)
         print("the box came after %.1f s" % (time.monotonic() - self.started))
@@ -49,10 +56,18 @@ class Losing(unittest.TestCase):
 
         time.sleep(BOX_OPEN_SECONDS)
         self.assertIsNotNone(self.game.top_level("zarnok"), "the box closed by itself")
+        # The box covers the losing step: the enemies up to the one past the line
+        # stand 61 steps down.
+        under = self.game.screenshot()
+        under.save("under_you_lose")
+        self.assertEqual(scene.steps_shown_up_to_loser(under), {scene.LOSING_STEP})
         self.game.focus(box)
         dismissed = time.monotonic()
         self.game.tap("Return")
         xserver.poll(lambda: self.game.top_level("zarnok") is None, 10, what="the box to close")
+        # Released in the game's window after the box, the arrow stops the ship.
+        self.game.key_up("Left")
+        released = time.monotonic()
 
         # The wave is back at the top: the enemies up to the one that crossed the
         # line (32) had made their step of that tick, so stand one step lower. No
@@ -71,7 +86,10 @@ class Losing(unittest.TestCase):
         for k in range(scene.ENEMIES):
             self.assertEqual(scene.enemy_problems(shot, k, zero if k <= 32 else last), [],
                              "enemy %d" % k)
-        self.assertEqual(scene.ship_steps(shot), 0)
+        stopped = player_scripts.ship_at_rest(self.game, since=released)
+        print("the ship stopped %s steps from its start" % stopped)
+        self.assertIsNotNone(stopped, "the ship runs on after the release")
+        self.assertGreater(stopped, player_scripts.LEFT_LIMIT_STEPS, "it ran on to the wall")
 
         # And the formation goes on stepping down.
         self.game.wait_scene(lambda s: self.formation(s) == (zero + 1, last + 1),

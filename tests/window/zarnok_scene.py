@@ -106,6 +106,18 @@ def formation_steps(shot, k=0):
     return None
 
 
+# The last row passes the ship's line at its 61st step down; enemy 32 of it, the first
+# visible one there, ends the wave, so enemies 0 to 32 have made that step.
+LOSING_STEP = 61
+LOSING_ENEMY = 32
+
+
+def steps_shown_up_to_loser(shot):
+    """The steps below their start places at which the enemies up to the losing one
+    are drawn, those that can be seen (a box may cover some)."""
+    return {formation_steps(shot, k) for k in range(LOSING_ENEMY + 1)} - {None}
+
+
 def bullets(shot):
     """The top-left corners of the solid white 4 x 11 rectangles (flying bullets)."""
     w, h = BULLET_SIZE

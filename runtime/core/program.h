@@ -1,0 +1,33 @@
+#pragma once
+#include <exception>
+#include <string>
+
+#include "runtime/core/form_layout.h"
+#include "runtime/core/runtime.h"
+
+namespace runtime {
+
+// The whole program: the back end made for the layout, the runtime and the form on
+// it, and the one way a start that fails is told on every platform: one line on the
+// log, then a box where the platform can show one without the game's window, then
+// status 1. A platform tells its own way through two static verbs of its back end:
+// logLine(line) and startFailureBox(title, text).
+template <typename PlatformBackend, typename Form>
+int runProgram(const FormLayout& layout) {
+    try {
+        PlatformBackend backend(layout);
+        Runtime rt(layout, backend);
+        // The form routes the runtime's events to its handlers for as long as it lives.
+        // cppcheck-suppress unreadVariable
+        Form form(rt);
+        return rt.run();
+    } catch (const std::exception& e) {
+        // No display, or a window that could not be set up: a clear line, not a crash.
+        const std::string line = layout.applicationTitle + ": " + e.what();
+        PlatformBackend::logLine(line);
+        PlatformBackend::startFailureBox(layout.applicationTitle, line);
+        return 1;
+    }
+}
+
+}  // namespace runtime

@@ -1,0 +1,101 @@
+// The box and the error report, as the runtime runs them on every back end.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runtime/core/key_codes.h"
+#include "tests/core/probe_form.h"
+
+namespace {
+
+namespace keys = runtime::keys;
+using core_tests::key;
+using core_tests::ProbeForm;
+using runtime::InputEvent;
+using Type = InputEvent::Type;
+
+class BoxTest : public ::testing::Test {
+  protected:
+    BoxTest() {
+        probe.sim.start();
+        probe.control("tmrA").SetEnabled(runtime::True);
+    }
+    runtime::SimBackend& backend() { return probe.sim.backend(); }
+    ProbeForm probe;
+};
+
+TEST_F(BoxTest, CoversTheSceneAsTheHandlerLeftIt) {
+    probe.onTick = [&](const char*) {
+        probe.control("shpmark").SetTop(500);
+        probe.rt().MsgBox("You Lose");
+        probe.control("shpmark").SetTop(0);
+    };
+    const long framesBefore = probe.sim.framesPresented();
+    probe.sim.advance(100);
+    probe.onTick = nullptr;
+    probe.sim.advance(50);
+    ASSERT_EQ(backend().boxes(), std::vector<std::string>{"You Lose"});
+    EXPECT_EQ(backend().boxTitles(), std::vector<std::string>{"probe title"});
+    // The move came out before the box, the move back after it with the next frame.
+    EXPECT_EQ(backend().framesAtBoxes(), std::vector<long>{framesBefore + 1});
+    EXPECT_EQ(probe.sim.framesPresented(), framesBefore + 2);
+    ASSERT_EQ(backend().lastChanges().size(), 1U);
+    EXPECT_EQ(backend().lastChanges()[0].before.top, 500);
+}
+
+TEST_F(BoxTest, KeysGivenToTheBoxNeverReachTheFormAndALaterReleaseDoes) {
+    backend().answerBoxesAfter(5'000'000);
+    probe.onTick = [&](const char* name) {
+        if (std::string(name) == "tmrA") {
+            probe.control("tmrA").SetEnabled(runtime::False);
+            probe.rt().MsgBox("You Lose");
+        }
+    };
+    probe.sim.keyDown(keys::kLeft);
+    probe.sim.advance(100);  // the box is up from 100 ms to 5100 ms
+    probe.sim.stall(5000,
+                    {key(Type::KeyDown, keys::kReturn, 2000), key(Type::KeyUp, keys::kReturn, 2100),
+                     key(Type::KeyUp, keys::kLeft, 5150)});
+    EXPECT_EQ(probe.seen, (std::vector<std::string>{"down 37 @0", "A @100", "up 37 @5150"}));
+}
+
+TEST_F(BoxTest, TimersWrittenAfterTheBoxCountFromItsEnd) {
+    backend().answerBoxesAfter(5'000'000);
+    probe.onTick = [&](const char*) {
+        probe.rt().MsgBox("You Lose");
+        probe.control("tmrA").SetInterval(2000);
+        probe.onTick = nullptr;
+    };
+    probe.sim.advance(100);  // the box is dismissed at 5100 ms
+    probe.sim.advance(7100 - probe.sim.nowMs());
+    EXPECT_EQ(probe.seen, (std::vector<std::string>{"A @100", "A @7100"}));
+}
+
+TEST_F(BoxTest, ThatCannotBeShownIsTheRuntimesErrorReportedOnTheLog) {
+    backend().failBoxes();
+    bool afterBox = false;
+    probe.onTick = [&](const char*) {
+        probe.rt().MsgBox("You Lose");
+        afterBox = true;
+    };
+    probe.sim.advance(100);
+    EXPECT_TRUE(probe.sim.ended());
+    EXPECT_EQ(probe.sim.exitStatus(), 1);
+    EXPECT_FALSE(afterBox);
+    EXPECT_EQ(probe.sim.errors(),
+              std::vector<std::string>{"Run-time error '51': The message box cannot be shown: "
+                                       "there is no display to show it on"});
+    EXPECT_TRUE(backend().boxes().empty());
+}
+
+TEST_F(BoxTest, ARunTimeErrorIsOneLineOnTheLogThenTheBoxThenStatusOne) {
+    probe.onTick = [&](const char*) { runtime::raiseOverflow(); };
+    probe.sim.advance(100);
+    EXPECT_EQ(probe.sim.exitStatus(), 1);
+    EXPECT_EQ(probe.sim.errors(), std::vector<std::string>{"Run-time error '6': Overflow"});
+    EXPECT_EQ(backend().boxes(), std::vector<std::string>{"Run-time error '6': Overflow"});
+    EXPECT_EQ(backend().boxTitles(), std::vector<std::string>{"probe title"});
+}
+
+}  // namespace
