@@ -56,13 +56,13 @@ windows: windows-deps
 		-DCMAKE_BUILD_TYPE=Release -DBRELLIX_TESTS=OFF
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
-# What a Windows player downloads: the program with the README and the licence, as
-# text files that a double click opens.
+# What a Windows player downloads: the program with a player's README and the
+# licence, as text files that a double click opens.
 windows-zip: windows
 	rm -rf $(WINDOWS_BUILD)/zip
 	mkdir -p $(WINDOWS_BUILD)/zip/$(WINDOWS_ZIP)
 	cp $(WINDOWS_BUILD)/zarnok.exe $(WINDOWS_BUILD)/zip/$(WINDOWS_ZIP)/
-	cp README.md $(WINDOWS_BUILD)/zip/$(WINDOWS_ZIP)/README.txt
+	cp packaging/windows/README.txt $(WINDOWS_BUILD)/zip/$(WINDOWS_ZIP)/README.txt
 	cp LICENSE $(WINDOWS_BUILD)/zip/$(WINDOWS_ZIP)/LICENSE.txt
 	cd $(WINDOWS_BUILD)/zip && cmake -E tar cf $(abspath $(BUILD))/$(WINDOWS_ZIP).zip --format=zip $(WINDOWS_ZIP)
 	@echo "$(BUILD)/$(WINDOWS_ZIP).zip"

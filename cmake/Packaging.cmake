@@ -26,6 +26,10 @@ if(TARGET zarnok)
         target_sources(zarnok PRIVATE ${packaging_dir}/windows/zarnok.rc)
         # The script names its icon from the repository's root.
         target_include_directories(zarnok PRIVATE $<$<COMPILE_LANGUAGE:RC>:${PROJECT_SOURCE_DIR}>)
+        # The resource compiler tells the build nothing of the files a script pulls in:
+        # a redrawn icon would otherwise leave the program with the old one.
+        set_source_files_properties(${packaging_dir}/windows/zarnok.rc TARGET_DIRECTORY zarnok PROPERTIES
+            OBJECT_DEPENDS ${PROJECT_SOURCE_DIR}/assets/icon.ico)
     endif()
 endif()
 

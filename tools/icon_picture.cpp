@@ -12,43 +12,30 @@
 namespace asset_maker {
 namespace {
 
-struct Point {
-    double x, y;
+struct Circle {
+    double x, y, radius;  // of the line's middle
 };
 
-// The ship's outline on a 32-unit square, nose up: a swept arrowhead with a short tail.
-constexpr std::array<Point, 9> kShip{{
-    {16.0, 3.5},
-    {21.0, 17.0},
-    {28.0, 25.0},
-    {20.0, 23.0},
-    {18.5, 28.0},
-    {13.5, 28.0},
-    {12.0, 23.0},
-    {4.0, 25.0},
-    {11.0, 17.0},
+// On a 32-unit square, laid out on the 16-pixel icon's grid (two units a pixel), so
+// that at 16 and 32 pixels each ring spans whole pixels and the gaps between them are
+// whole pixels too: the row's rings are 4 pixels across at 16, the player's 8.
+constexpr std::array<Circle, 4> kBalls{{
+    {6.0, 6.0, 3.0},
+    {16.0, 6.0, 3.0},
+    {26.0, 6.0, 3.0},
+    {16.0, 22.0, 7.0},
 }};
 
 constexpr Rgb kGround{0x30, 0x30, 0x30};
 constexpr Rgb kLine{0xE8, 0xE8, 0xE8};
-constexpr double kHalfLineWidth = 1.0;  // two pixels across at 32 x 32
+constexpr double kHalfLineWidth = 1.0;  // two pixels across at 32 x 32, one at 16
 constexpr double kDesignSide = 32.0;
 
-double distanceToSegment(Point p, Point a, Point b) {
-    const double dx = b.x - a.x;
-    const double dy = b.y - a.y;
-    const double t =
-        std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
-    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
-}
-
-double distanceToOutline(Point p, double scale) {
+double distanceToOutline(double x, double y, double scale) {
     double best = std::numeric_limits<double>::max();
-    for (std::size_t i = 0; i < kShip.size(); ++i) {
-        const Point a = kShip[i];
-        const Point b = kShip[(i + 1) % kShip.size()];
-        best = std::min(
-            best, distanceToSegment(p, {a.x * scale, a.y * scale}, {b.x * scale, b.y * scale}));
+    for (const Circle& c : kBalls) {
+        best = std::min(best,
+                        std::abs(std::hypot(x - c.x * scale, y - c.y * scale) - c.radius * scale));
     }
     return best;
 }
@@ -70,8 +57,11 @@ std::string hexColour(Rgb c) {
 }  // namespace
 
 Image drawIcon(int side) {
-    // Several samples per pixel keep the slanted strokes from looking ragged.
-    constexpr int kSamples = 4;
+    // At the small sizes a pixel is line or ground, by where its middle falls, so that
+    // the rings stay sharp where a desktop shows them pixel for pixel (menus, title
+    // bars, task bars); from 48 pixels up, many samples a pixel smooth the curves.
+    constexpr int kLargestSharp = 32;
+    const int kSamples = side <= kLargestSharp ? 1 : 8;
     const double scale = side / kDesignSide;
     Image image(side, side);
     for (int y = 0; y < side; ++y) {
@@ -79,8 +69,8 @@ Image drawIcon(int side) {
             int covered = 0;
             for (int sy = 0; sy < kSamples; ++sy) {
                 for (int sx = 0; sx < kSamples; ++sx) {
-                    const Point p{x + (sx + 0.5) / kSamples, y + (sy + 0.5) / kSamples};
-                    if (distanceToOutline(p, scale) <= kHalfLineWidth * scale) {
+                    if (distanceToOutline(x + (sx + 0.5) / kSamples, y + (sy + 0.5) / kSamples,
+                                          scale) <= kHalfLineWidth * scale) {
                         ++covered;
                     }
                 }
@@ -95,19 +85,19 @@ Image drawIcon(int side) {
 }
 
 std::string drawIconSvg() {
-    // The raster's coverage test measures the distance to the outline, which is what a
-    // stroke with round joins paints.
+    // The raster's coverage test measures the distance to each circle, which is what
+    // a stroke of that width paints.
     std::ostringstream svg;
     svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << kDesignSide << "\" height=\""
         << kDesignSide << "\" viewBox=\"0 0 " << kDesignSide << ' ' << kDesignSide << "\">\n"
         << "  <rect width=\"" << kDesignSide << "\" height=\"" << kDesignSide << "\" fill=\""
         << hexColour(kGround) << "\"/>\n"
-        << "  <polygon fill=\"none\" stroke=\"" << hexColour(kLine) << "\" stroke-width=\""
-        << 2 * kHalfLineWidth << "\" stroke-linejoin=\"round\" points=\"";
-    for (std::size_t i = 0; i < kShip.size(); ++i) {
-        svg << (i == 0 ? "" : " ") << kShip[i].x << ',' << kShip[i].y;
+        << "  <g fill=\"none\" stroke=\"" << hexColour(kLine) << "\" stroke-width=\""
+        << 2 * kHalfLineWidth << "\">\n";
+    for (const Circle& c : kBalls) {
+        svg << "    <circle cx=\"" << c.x << "\" cy=\"" << c.y << "\" r=\"" << c.radius << "\"/>\n";
     }
-    svg << "\"/>\n</svg>\n";
+    svg << "  </g>\n</svg>\n";
     return svg.str();
 }
 

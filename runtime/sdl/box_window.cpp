@@ -4,6 +4,8 @@
 
 #include "runtime/sdl/descriptor_shortage.h"
 #include "runtime/sdl/font_match.h"
+#include "runtime/sdl/window_placement.h"
+#include "runtime/sdl/x11_window_hints.h"
 
 namespace runtime::sdl {
 
@@ -92,8 +94,9 @@ BoxWindow::BoxWindow(SDL_Window* parent, const std::string& title, const std::st
     contents.titleWidth = textSize(font_.get(), title).x;
     contents.scale = scale;
 
-    // Centred over the game's window. Where a client cannot place its windows
-    // (Wayland), the desktop places it by its parent.
+    // Centred over the game's window: a window manager places a dialog so by itself,
+    // and where none runs it stands where it is put. Where a client cannot place its
+    // windows (Wayland), the desktop places it by its parent.
     int parentX = 0;
     int parentY = 0;
     int parentW = 0;
@@ -118,9 +121,11 @@ BoxWindow::BoxWindow(SDL_Window* parent, const std::string& title, const std::st
     SDL_SetWindowSize(window_.get(), layout_.width, layout_.height);
     SDL_SetWindowPosition(window_.get(), parentX + (parentW - layout_.width) / 2,
                           parentY + (parentH - layout_.height) / 2);
+    keepOnWorkArea(window_.get());
     // Transient for the game's window, so that the desktop keeps it above and
     // treats the two as one application; no desktop needs it to show the box.
     SDL_SetWindowModalFor(window_.get(), parent);
+    markAsDialog(window_.get());
     SDL_ShowWindow(window_.get());
     // It takes the keyboard also where no window manager hands it over.
     SDL_RaiseWindow(window_.get());

@@ -30,6 +30,8 @@
 #include "runtime/sdl/sdl_handles.h"
 #include "runtime/sdl/sdl_libraries.h"
 #include "runtime/sdl/server_keys.h"
+#include "runtime/sdl/window_placement.h"
+#include "runtime/sdl/x11_window_hints.h"
 
 namespace runtime {
 
@@ -98,6 +100,7 @@ SdlPtr<SDL_Window> openWindow(const FormLayout& layout) {
     if (!window) {
         throw sdl::DisplayUnavailable("no display could be opened");
     }
+    sdl::leavePlacementToDesktop(window.get());
     if (!layout.icon.empty()) {
         const SdlPtr<SDL_Surface> icon = sdl::decodePicture(layout.icon);
         SDL_SetWindowIcon(window.get(), icon.get());
@@ -162,8 +165,8 @@ Micros sleepFor(std::optional<Micros> deadline, Micros padsDue, Micros now) {
     return padsIn + kPadLookNear < *deadline - now ? std::min(toDeadline, padsIn) : toDeadline;
 }
 
-// Gives the window the client size of its scale, in SDL's units, and brings it back
-// onto its screen if it no longer fits where it stands.
+// Gives the window the client size of its scale, in SDL's units, and moves it back
+// onto its screen as far as it no longer fits there.
 void sizeWindow(SDL_Window* window, PixelSize client, double pixelsPerPoint) {
     const int width = wholePixels(std::ceil(client.width / pixelsPerPoint));
     const int height = wholePixels(std::ceil(client.height / pixelsPerPoint));
@@ -173,18 +176,14 @@ void sizeWindow(SDL_Window* window, PixelSize client, double pixelsPerPoint) {
     if (width == oldWidth && height == oldHeight) {
         return;
     }
-    SDL_SetWindowSize(window, width, height);
-    const int display = SDL_GetWindowDisplayIndex(window);
-    SDL_Rect usable{};
+    // About its middle, which stays where the desktop (or SDL, where no window manager
+    // places windows) put it.
     int x = 0;
     int y = 0;
     SDL_GetWindowPosition(window, &x, &y);
-    if (display >= 0 && SDL_GetDisplayUsableBounds(display, &usable) == 0 &&
-        (x < usable.x || y < usable.y || x + width > usable.x + usable.w ||
-         y + height > usable.y + usable.h)) {
-        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
-                              SDL_WINDOWPOS_CENTERED_DISPLAY(display));
-    }
+    SDL_SetWindowSize(window, width, height);
+    SDL_SetWindowPosition(window, x + (oldWidth - width) / 2, y + (oldHeight - height) / 2);
+    sdl::keepOnWorkArea(window);
 }
 
 // The events after which the window may stand on another screen, or learn its frame.

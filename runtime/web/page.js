@@ -11,6 +11,9 @@ Module.brellixPage = (function () {
     const ending = document.getElementById("ending");
     const room = document.getElementById("room");
     const controls = document.getElementById("controls");
+    // The field's width at scale 1, as the page declares the canvas: the box is drawn
+    // at the scale the field is shown at.
+    const fieldWidth = canvas.width;
 
     // The page's clock, in milliseconds. A test may run it faster: a page opened with
     // globalThis.brellixTestClock set gets setRate() on that object.
@@ -281,6 +284,7 @@ Module.brellixPage = (function () {
 
     const CLEAR = 1, PICTURE = 2, RECT = 3, TEXT = 4;
     let pending = null;
+    let boxFace = "";
 
     function drawPending() {
         // Emscripten's minifier of this file does not know shorthand properties or
@@ -319,6 +323,8 @@ Module.brellixPage = (function () {
                 context.clip();
                 context.fillStyle = hex(op[at + 5]);
                 context.font = (op[at + 6] / 100) + 'px "' + face + '", sans-serif';
+                // The box writes in the label's face too.
+                boxFace = '"' + face + '", sans-serif';
                 context.textBaseline = "top";
                 context.fillText(text, x, y);
                 context.restore();
@@ -439,6 +445,11 @@ Module.brellixPage = (function () {
         box: function (title, text) {
             boxTitle.textContent = title;
             boxText.textContent = text;
+            const scale = parseFloat(canvas.style.width) / fieldWidth;
+            dialog.style.setProperty("--field-scale", String(scale > 0 ? scale : 1));
+            if (boxFace) {
+                dialog.style.setProperty("--label-face", boxFace);
+            }
             // Escape closes a dialog by itself; that counts as OK, as the button does.
             const closed = () => {
                 boxOpen = false;

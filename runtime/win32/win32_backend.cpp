@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "runtime/core/frame_damage.h"
+#include "runtime/win32/box_placement.h"
 #include "runtime/win32/game_window.h"
 #include "runtime/win32/scene_painter.h"
 #include "runtime/win32/text.h"
@@ -34,10 +35,12 @@ std::optional<Micros> displayRefreshInterval(HWND window) {
 }
 
 void showSystemBox(HWND owner, const std::string& title, const std::string& text) {
-    // One OK button and no icon; Enter and Escape dismiss it too. Its loop repaints the
-    // game's window from the back buffer while the form's loop stands still.
+    // One OK button and no icon, in the system's message font at the density of the
+    // owner's screen; Enter and Escape dismiss it too. Its loop repaints the game's
+    // window from the back buffer while the form's loop stands still.
     const std::wstring wideTitle = win32::widen(title);
     const std::wstring wideText = win32::widen(text);
+    const win32::CentredBox centred(owner);
     if (MessageBoxW(owner, wideText.c_str(), wideTitle.c_str(), MB_OK) == 0) {
         throw BoxUnavailable("Windows could not show it (error " + std::to_string(GetLastError()) +
                              ")");

@@ -1,5 +1,5 @@
 """The installed AppStream metadata: accepted by appstreamcli, and agreeing with the desktop
-entry, the program, the licence, the project's version and the screenshot in the tree."""
+entry, the program, the licence, the project's version and the screenshots in the tree."""
 
 import configparser
 import os
@@ -77,6 +77,19 @@ class AppStreamMetadata(env.InstalledTree):
         self.assertEqual(releases[0].get("version"), env.VERSION)
         self.assertEqual(releases[0].get("date"), env.RELEASE_DATE)
         self.assertRegex(releases[0].get("date"), r"^\d{4}-\d{2}-\d{2}$")
+
+    def test_every_screenshot_is_kept_in_the_tree_at_its_size(self):
+        images = self.component.findall("screenshots/screenshot/image")
+        self.assertGreater(len(images), 1)
+        for image in images:
+            url = image.text.strip()
+            with self.subTest(url=url):
+                self.assertRegex(url, r"^https://.*/packaging/screenshots/[a-z0-9_]+\.png$")
+                kept = os.path.join(env.SOURCE_DIR, "packaging", "screenshots",
+                                    url.rsplit("/", 1)[1])
+                self.assertTrue(os.path.isfile(kept), kept)
+                self.assertEqual((int(image.get("width")), int(image.get("height"))),
+                                 env.png_size(kept))
 
     def test_screenshot_is_the_start_scene_kept_in_the_tree(self):
         image = self.component.find("screenshots/screenshot[@type='default']/image")

@@ -7,8 +7,9 @@ import zlib
 
 from Xlib import X
 
-# Where the tests leave their pictures: beside the test's output, in the build.
-SCREENSHOTS = os.path.join(os.getcwd(), "screenshots")
+# Where the tests leave their pictures: the build's screenshots folder, which the test
+# run names, else beside the test's output.
+SCREENSHOTS = os.environ.get("BRELLIX_SCREENSHOTS") or os.path.join(os.getcwd(), "screenshots")
 
 
 def rgb_from_bgrx(data, width, height):

@@ -16,6 +16,9 @@ const site = path.resolve(process.argv[2] || "build/web");
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const realTime = process.env.BRELLIX_REAL_TIME === "1";
 const FASTER = 20;
+// Where the pictures of the box go, for people to look at.
+const screenshots = process.env.BRELLIX_SCREENSHOTS || path.resolve("screenshots");
+require("node:fs").mkdirSync(screenshots, { recursive: true });
 
 // Lets `ms` of the page's clock pass.
 async function letTimePass(page, ms) {
@@ -280,6 +283,92 @@ describe("the page", () => {
                 }
             }
         });
+    });
+
+    describe("the box", () => {
+        // As the desktop's box at the field's scale: 96-dpi pixels of the X11 box.
+        const X11_BOX = { minWidth: 200, top: 22, gap: 20, bottom: 14, button: [88, 26] };
+        const FIELD_WIDTH = 705;
+        const pages = {
+            "1x": {},
+            "2x": { viewport: { width: 900, height: 760, deviceScaleFactor: 2 } },
+            // The field shrunk to fit, and the box with it.
+            small: { viewport: { width: 480, height: 440, deviceScaleFactor: 1 } },
+        };
+        for (const [name, options] of Object.entries(pages)) {
+            it(`looks as the desktop's own dialog, ${name}`, { timeout: 120000 }, async () => {
+                const { page, errors } = await harness.openGame(browser, server.url,
+                                                                { clock: true, ...options });
+                try {
+                    await harness.setClockRate(page, realTime ? 1 : FASTER);
+                    await page.waitForSelector("#box[open]", { timeout: realTime ? 200000 : 60000 });
+                    await harness.setClockRate(page, 1);
+                    await sleep(300);  // drawn
+                    const look = await page.$eval("#box", (d) => {
+                        const text = d.querySelector("#box-text");
+                        const button = d.querySelector("button");
+                        const range = document.createRange();
+                        range.selectNodeContents(text);
+                        const ink = range.getBoundingClientRect();
+                        const box = d.getBoundingClientRect();
+                        const title = d.querySelector("h1").getBoundingClientRect();
+                        const b = button.getBoundingClientRect();
+                        const style = getComputedStyle(text);
+                        return {
+                            field: document.getElementById("field").getBoundingClientRect().width,
+                            box: [box.left, box.top, box.width, box.height],
+                            belowTitle: box.bottom - title.bottom,
+                            ink: [ink.left, ink.top, ink.right, ink.bottom],
+                            button: [b.left, b.top, b.width, b.height],
+                            buttonTag: button.tagName,
+                            focused: document.activeElement === button,
+                            ring: getComputedStyle(button).outlineStyle,
+                            font: [style.fontFamily, parseFloat(style.fontSize), style.textAlign],
+                            viewport: [innerWidth, innerHeight],
+                        };
+                    });
+                    console.log(`${name}: ${JSON.stringify(look)}`);
+                    // The box's scale is the field's, but for a least one at which
+                    // its text is still 10 CSS pixels.
+                    const field = look.field / FIELD_WIDTH;
+                    const s = Math.max(field, 0.75);
+                    const [bx, by, bw, bh] = look.box;
+                    const [ix0, , ix1] = look.ink;
+                    const [ox, oy, ow, oh] = look.button;
+                    assert.ok(name === "small" ? field < 0.75 : field === 1, `the field at ${field}`);
+                    assert.equal(look.buttonTag, "BUTTON");
+                    assert.ok(look.focused, "OK has the focus");
+                    assert.equal(look.ring, "solid", "the focus shows");
+                    // The label's face, at 10 points of the field's scale.
+                    assert.ok(look.font[0].includes("MS Sans Serif"), look.font[0]);
+                    assert.ok(Math.abs(look.font[1] - s * 40 / 3) < 0.1, `${look.font[1]} px`);
+                    assert.equal(look.font[2], "center");
+                    // Message and button centred in the box, the box in the page.
+                    assert.ok(Math.abs((ix0 + ix1) - (2 * bx + bw)) <= 3, "the message off centre");
+                    assert.ok(Math.abs((2 * ox + ow) - (2 * bx + bw)) <= 3, "OK off centre");
+                    assert.ok(Math.abs((2 * bx + bw) - look.viewport[0]) <= 3, "the box off centre");
+                    // Measured as the X11 box: its margins, its button, its least width.
+                    assert.ok(bw >= s * X11_BOX.minWidth, `${bw} wide`);
+                    assert.ok(ow >= s * X11_BOX.button[0] - 1 && oh >= s * X11_BOX.button[1] - 1,
+                              `OK ${ow} x ${oh}`);
+                    const lineHeight = look.ink[3] - look.ink[1];
+                    const body = s * (X11_BOX.top + X11_BOX.gap + X11_BOX.bottom) + lineHeight + oh;
+                    assert.ok(Math.abs(look.belowTitle - body) <= 3, `${look.belowTitle} below the title, not ${body}`);
+                    assert.ok(Math.abs(by + bh - (oy + oh) - s * X11_BOX.bottom) <= 3, "the margin under OK");
+                    await (await page.$("#box")).screenshot({
+                        path: path.join(screenshots, `page_box_${name}.png`) });
+                    await page.screenshot({
+                        path: path.join(screenshots, `page_box_over_game_${name}.png`) });
+                    // And Escape still answers it as OK does.
+                    await page.keyboard.press("Escape");
+                    await page.waitForFunction(() => !document.getElementById("box").open, { timeout: 5000 });
+                    assert.equal(await page.evaluate(() => document.activeElement.id), "field");
+                    assert.deepEqual(errors, [], "no error on the page");
+                } finally {
+                    await page.close();
+                }
+            });
+        }
     });
 
     describe("a game left alone", () => {

@@ -27,7 +27,7 @@ class Dragging(unittest.TestCase):
         stack = ExitStack()
         self.addCleanup(stack.close)
         self.server = stack.enter_context(xserver.XServer(*SCREEN))
-        stack.enter_context(wine_harness.WindowManager(self.server))
+        stack.enter_context(wine_harness.window_manager(self.server))
         stack.callback(wine_harness.stop_wineserver)
         env = dict(harness.game_environment(wine_harness.wine_environment(wine_harness.prefix())),
                    DISPLAY=self.server.name)

@@ -1,8 +1,9 @@
 """Left alone under Wine, the formation steps down until it passes the ship's line,
 some two minutes in: the system's own message box, titled "zarnok", says You Lose over
-the field as the losing step left it; Return dismisses it, the wave stands at the top
-again and play goes on, and a close then ends the program. The left arrow, held into
-the box and released after it, stops the ship where it is."""
+the field as the losing step left it, centred over the game's window; Return dismisses
+it, the wave stands at the top again and play goes on, and a close then ends the
+program. The left arrow, held into the box and released after it, stops the ship where
+it is."""
 
 import time
 import unittest
@@ -12,7 +13,6 @@ import harness  # noqa: E402
 import player_scripts  # noqa: E402
 import zarnok_scene as scene  # noqa: E402
 import xserver  # noqa: E402
-from screenshot import Screenshot  # noqa: E402
 
 # 61 steps of 2 s from the start: the box cannot come much sooner.
 EARLIEST_LOSS_SECONDS = 110
@@ -41,7 +41,7 @@ class Losing(unittest.TestCase):
         self.assertGreater(came, EARLIEST_LOSS_SECONDS, "lost before the formation got down")
         self.assertNotEqual(box.id, self.game.window.id)
         self.assertIsNotNone(self.game.top_level(harness.CAPTION), "the game's window went")
-        Screenshot.of(box).save("wine_you_lose_box")
+        wine_harness.check_box(self, self.game, box, "1x")
 
         time.sleep(BOX_OPEN_SECONDS)
         self.assertIsNotNone(self.game.top_level(harness.BOX_TITLE), "the box went by itself")
@@ -61,7 +61,7 @@ class Losing(unittest.TestCase):
         self.game.key_up("Left")
         released = time.monotonic()
 
-        # The wave is back at the top, the ship where it was, and the formation steps on.
+        # The wave is back at the top, and the formation steps on.
         shot = self.game.wait_scene(lambda s: (scene.formation_steps(s, 41) or 99) <= 3,
                                     timeout=10, what="the wave at its start")
         shot.save("wine_after_losing")

@@ -5,10 +5,9 @@ seconds to take a window down), and zarnok.exe in the Wine prefix the tests shar
 Usage of a test script: <script> path/to/zarnok.exe path/to/wine-prefix."""
 
 import os
-import re
 import subprocess
 import sys
-import tempfile
+import time
 import unittest
 from contextlib import ExitStack
 
@@ -17,7 +16,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(HERE), "window"))
 
 import harness  # noqa: E402
 import xserver  # noqa: E402
-from Xlib import X, error as xerror  # noqa: E402
+from screenshot import Screenshot  # noqa: E402
 
 
 def wine_environment(prefix):
@@ -63,87 +62,21 @@ def set_dpi(server, dpi):
                    timeout=harness.WINDOW_TIMEOUT)
 
 
-# openbox's stock configuration, which takes Alt+Space (its window menu) and Alt+F4
-# for itself: here the keys go to the game, as they do on Windows.
-STOCK_OPENBOX_CONFIG = "/etc/xdg/openbox/rc.xml"
+# openbox's stock configuration takes Alt+Space (its window menu) and Alt+F4 for
+# itself: here the keys go to the game, as they do on Windows.
 KEYS_LEFT_TO_THE_GAME = ("A-space", "A-F4")
 
 
-def openbox_config(folder):
-    """The stock configuration without the bindings of the keys the game is to get."""
-    with open(STOCK_OPENBOX_CONFIG, encoding="utf-8") as stock:
-        config = stock.read()
-    for key in KEYS_LEFT_TO_THE_GAME:
-        config, found = re.subn(r'<keybind key="%s">.*?</keybind>' % re.escape(key), "",
-                                config, flags=re.S)
-        assert found == 1, "openbox's configuration binds %s otherwise" % key
-    path = os.path.join(folder, "rc.xml")
-    with open(path, "w", encoding="utf-8") as out:
-        out.write(config)
-    return path
+def window_manager(server):
+    """openbox for the Windows program, as Windows leaves the keys to it."""
+    return harness.WindowManager(server, free_keys=KEYS_LEFT_TO_THE_GAME)
 
 
-class WindowManager:
-    """openbox on an X server, until the context ends."""
-
-    def __init__(self, server):
-        self.server = server
-        self.process = None
-        self.folder = None
-
-    def __enter__(self):
-        env = dict(harness.game_environment(), DISPLAY=self.server.name)
-        self.folder = tempfile.TemporaryDirectory(prefix="brellix-openbox-")
-        config = openbox_config(self.folder.name)
-        self.process = subprocess.Popen(["openbox", "--sm-disable", "--config-file", config],
-                                        env=env,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                        start_new_session=True)
-        x = self.server.connect()
-        try:
-            check = x.intern_atom("_NET_SUPPORTING_WM_CHECK")
-            xserver.poll(lambda: x.screen().root.get_full_property(check, X.AnyPropertyType),
-                         harness.WINDOW_TIMEOUT, what="openbox to start")
-        finally:
-            x.close()
-        return self
-
-    def __exit__(self, *exc):
-        try:
-            xserver.end_process(self.process)
-        finally:
-            self.folder.cleanup()
-
-
-class WineGame(harness.Game):
-    """zarnok.exe under Wine. The window manager takes each window into a frame of its
-    own, so windows are found among the clients it lists, not the root's children."""
+class WineGame(harness.ManagedGame):
+    """zarnok.exe under Wine, with a window manager."""
 
     def __init__(self, server):
         super().__init__(server, wine_environment(prefix()), ["wine", program()])
-
-    def top_level(self, title):
-        clients = self.x.intern_atom("_NET_CLIENT_LIST")
-        listed = self.x.screen().root.get_full_property(clients, X.AnyPropertyType)
-        for window_id in listed.value if listed else []:
-            window = self.x.create_resource_object("window", window_id)
-            try:
-                if xserver.window_title(self.x, window) == title and \
-                        window.get_attributes().map_state == X.IsViewable:
-                    return window
-            except xerror.BadWindow:  # went away while being looked at
-                pass
-        return None
-
-    def focus(self, window=None):
-        """Asks the window manager to activate a window, as a click on it would."""
-        target = window or self.window
-        active = self.x.intern_atom("_NET_ACTIVE_WINDOW")
-        self.xdotool("windowactivate", "--sync", str(target.id))
-        xserver.poll(lambda: (self.x.screen().root.get_full_property(active, X.AnyPropertyType)
-                              or None) and
-                     self.x.screen().root.get_full_property(active, X.AnyPropertyType).value[0]
-                     == target.id, harness.EXIT_TIMEOUT, what="the window to be active")
 
     def stop(self):
         try:
@@ -163,10 +96,39 @@ def start_game(case, screen=(1024, 768), dpi=96):
 def enter_game(stack, screen=(1024, 768), dpi=96):
     """The game on a screen of that size and density, ended with `stack`."""
     server = stack.enter_context(xserver.XServer(*screen))
-    stack.enter_context(WindowManager(server))
+    stack.enter_context(window_manager(server))
     # Ended with the game: the Wine server outlives the setting.
     stack.callback(stop_wineserver)
     set_dpi(server, dpi)
     game = stack.enter_context(WineGame(server))
     game.wait_window()
     return game
+
+
+def check_box(case, game, box, name):
+    """The system's message box as the game shows it: centred over the game's window,
+    its message centred over the button, and the game's window (frame and all) wholly
+    on the work area; photographed alone and over the game's window."""
+    time.sleep(0.5)  # placed and drawn
+    shot = Screenshot.of(box)
+    shot.save("wine_box_" + name)
+    gx, gy, gw, gh = game.place(game.window)
+    bx, by, bw, bh = game.place(box)
+    print("%s: the game at (%d, %d) %d x %d, the box at (%d, %d) %d x %d" %
+          (name, gx, gy, gw, gh, bx, by, bw, bh))
+    case.assertLessEqual(abs((2 * bx + bw) - (2 * gx + gw)), 4, "off centre across")
+    case.assertLessEqual(abs((2 * by + bh) - (2 * gy + gh)), 4, "off centre down")
+    text = shot.bounds(0, 0, shot.width, shot.height * 2 // 5, lambda p: max(p) <= 100)
+    case.assertIsNotNone(text, "no message")
+    case.assertLessEqual(abs(text[0] + text[2] - shot.width), 3, text)
+
+    left, right, top, bottom = game.frame_extents(game.window)
+    screen = Screenshot.of(game.x.screen().root)
+    rows = screen.region(gx - left, gy - top, gx + gw + right, gy + gh + bottom)
+    Screenshot(len(rows[0]) // 3, len(rows), b"".join(rows)).save("wine_box_over_game_" + name)
+    ax, ay, aw, ah = game.work_area()
+    case.assertGreaterEqual(gx - left, ax)
+    case.assertGreaterEqual(gy - top, ay)
+    case.assertLessEqual(gx + gw + right, ax + aw)
+    case.assertLessEqual(gy + gh + bottom, ay + ah)
+    return bw, bh

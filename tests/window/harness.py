@@ -5,6 +5,7 @@ screenshots are tests/support's, shared with the benchmark and the packaging.
 Every process started here is ended by the context managers, whatever happens."""
 
 import os
+import re
 import select
 import signal
 import subprocess
@@ -18,7 +19,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE_ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(SOURCE_ROOT, "tests", "support"))
 
-from Xlib import X, XK  # noqa: E402
+from Xlib import X, XK, error as xerror  # noqa: E402
 from Xlib.protocol import event as xevent  # noqa: E402
 
 import xserver  # noqa: E402
@@ -211,6 +212,109 @@ class Game:
                 time.sleep(0.3)  # for the game to read the new mapping
                 return first + offset
         raise RuntimeError("no spare key code")
+
+
+STOCK_OPENBOX_CONFIG = "/etc/xdg/openbox/rc.xml"
+
+
+def openbox_config(folder, free_keys):
+    """openbox's stock configuration without its bindings of `free_keys` (in its own
+    names: "A-space"), which then go to the focused window."""
+    with open(STOCK_OPENBOX_CONFIG, encoding="utf-8") as stock:
+        config = stock.read()
+    for key in free_keys:
+        config, found = re.subn(r'<keybind key="%s">.*?</keybind>' % re.escape(key), "",
+                                config, flags=re.S)
+        assert found == 1, "openbox's configuration binds %s otherwise" % key
+    path = os.path.join(folder, "rc.xml")
+    with open(path, "w", encoding="utf-8") as out:
+        out.write(config)
+    return path
+
+
+class WindowManager:
+    """openbox on an X server, until the context ends; on its stock configuration, less
+    the bindings of `free_keys`."""
+
+    def __init__(self, server, free_keys=()):
+        self.server = server
+        self.free_keys = free_keys
+        self.process = None
+        self.folder = None
+
+    def __enter__(self):
+        env = dict(game_environment(), DISPLAY=self.server.name)
+        self.folder = tempfile.TemporaryDirectory(prefix="brellix-openbox-")
+        command = ["openbox", "--sm-disable"]
+        if self.free_keys:
+            command += ["--config-file", openbox_config(self.folder.name, self.free_keys)]
+        self.process = subprocess.Popen(command, env=env,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                        start_new_session=True)
+        x = self.server.connect()
+        try:
+            check = x.intern_atom("_NET_SUPPORTING_WM_CHECK")
+            xserver.poll(lambda: x.screen().root.get_full_property(check, X.AnyPropertyType),
+                         WINDOW_TIMEOUT, what="openbox to start")
+        finally:
+            x.close()
+        return self
+
+    def __exit__(self, *exc):
+        try:
+            xserver.end_process(self.process)
+        finally:
+            self.folder.cleanup()
+
+
+class ManagedGame(Game):
+    """The game under a window manager, which takes each window into a frame of its
+    own: windows are found among the clients it lists, not the root's children, and
+    the keyboard is the window manager's to give."""
+
+    def top_level(self, title):
+        clients = self.x.intern_atom("_NET_CLIENT_LIST")
+        listed = self.x.screen().root.get_full_property(clients, X.AnyPropertyType)
+        for window_id in listed.value if listed else []:
+            window = self.x.create_resource_object("window", window_id)
+            try:
+                if xserver.window_title(self.x, window) == title and \
+                        window.get_attributes().map_state == X.IsViewable:
+                    return window
+            except xerror.BadWindow:  # went away while being looked at
+                pass
+        return None
+
+    def focus(self, window=None):
+        """Asks the window manager to activate a window, as a click on it would."""
+        target = window or self.window
+        active = self.x.intern_atom("_NET_ACTIVE_WINDOW")
+
+        def is_active():
+            prop = self.x.screen().root.get_full_property(active, X.AnyPropertyType)
+            return prop is not None and len(prop.value) > 0 and prop.value[0] == target.id
+
+        self.xdotool("windowactivate", "--sync", str(target.id))
+        xserver.poll(is_active, EXIT_TIMEOUT, what="the window to be active")
+
+    def frame_extents(self, window):
+        """The window manager's frame around a window: left, right, top, bottom."""
+        prop = window.get_full_property(self.x.intern_atom("_NET_FRAME_EXTENTS"),
+                                        X.AnyPropertyType)
+        return tuple(prop.value) if prop else (0, 0, 0, 0)
+
+    def work_area(self):
+        """The screen less the desktop's panels, as the window manager tells it:
+        x, y, width, height."""
+        prop = self.x.screen().root.get_full_property(self.x.intern_atom("_NET_WORKAREA"),
+                                                      X.AnyPropertyType)
+        return tuple(prop.value[:4])
+
+    def place(self, window):
+        """A window's client area on the screen: x, y, width, height."""
+        geometry = window.get_geometry()
+        at = self.x.screen().root.translate_coords(window, 0, 0)
+        return at.x, at.y, geometry.width, geometry.height
 
 
 class OtherClient:
