@@ -6,6 +6,7 @@ the test goes, and counts the game's calls in calls.txt."""
 import os
 import shutil
 import tempfile
+import time
 
 import wine_harness
 import xserver  # noqa: E402
@@ -71,12 +72,20 @@ class PadFolder:
         self.set(slot, buttons=self.pads[slot][0] & ~button)
 
     def calls(self):
-        """The game's calls so far, by slot."""
-        try:
-            with open(os.path.join(self.folder, "calls.txt")) as f:
-                return [int(n) for n in f.read().split()]
-        except (OSError, ValueError):
-            return [0, 0, 0, 0]
+        """The game's calls so far, by slot. The DLL rewrites the file at every call,
+        so a read may find it cut short: it is read again."""
+        deadline = time.monotonic() + 5
+        while True:
+            try:
+                with open(os.path.join(self.folder, "calls.txt")) as f:
+                    counts = [int(n) for n in f.read().split()]
+                if len(counts) == 4:
+                    return counts
+            except (OSError, ValueError):
+                pass
+            if time.monotonic() > deadline:
+                return [0, 0, 0, 0]
+            time.sleep(0.01)
 
 
 class PadGame(wine_harness.WineGame):
@@ -93,7 +102,7 @@ class PadGame(wine_harness.WineGame):
 def enter_game(stack, pads):
     """As wine_harness.enter_game, with the pads' program."""
     server = stack.enter_context(xserver.XServer(1024, 768))
-    stack.enter_context(wine_harness.WindowManager(server))
+    stack.enter_context(wine_harness.window_manager(server))
     stack.callback(wine_harness.stop_wineserver)
     wine_harness.set_dpi(server, 96)
     game = stack.enter_context(PadGame(server, pads))
