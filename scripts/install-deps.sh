@@ -10,11 +10,13 @@ build=(g++ cmake make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
 # libstdc++ has std::mutex and std::thread.
 windows=(cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64)
 # The tests also play the Windows program under Wine, on an Xvfb with a small window
-# manager: without one, Wine's windows take seconds to go.
+# manager: without one, Wine's windows take seconds to go. On Wayland they frame the
+# windows with libdecor's plugin, as a desktop does (SDL only recommends it).
 # The font tests make their own tiny fonts with fonttools.
 testing=(googletest libgtest-dev xvfb xdotool python3 python3-xlib python3-fonttools desktop-file-utils
          appstream mingw-w64-tools binutils-mingw-w64-x86-64 dpkg-dev file lintian man-db
-         clang-format-16 cppcheck flake8 "${windows[@]}" wine wine64 openbox weston)
+         clang-format-16 cppcheck flake8 "${windows[@]}" wine wine64 openbox weston
+         libdecor-0-plugin-1-cairo)
 
 # The page: Debian's Emscripten builds it (with its own Node), Debian's Chromium
 # runs it under the tests.

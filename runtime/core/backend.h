@@ -54,7 +54,8 @@ class Backend : public Clock {
     // Sleeps until `deadline` (indefinitely without one) or until input may have come;
     // returning early is allowed, the loop just sleeps again.
     virtual void sleepUntil(std::optional<Micros> deadline) = 0;
-    // Appends the input that came since the last call, in the order it came.
+    // Appends the input that came since the last call, in the order it came. Either
+    // raises a RunError when the display has gone.
     virtual void takeInput(std::vector<InputEvent>& events) = 0;
     // The screen's refresh interval, where the platform knows it.
     virtual std::optional<Micros> refreshInterval() const { return std::nullopt; }

@@ -1,16 +1,13 @@
 #pragma once
 #include <SDL.h>
-#include <SDL_ttf.h>
 
+#include <optional>
 #include <string>
 
-#include "runtime/sdl/box_layout.h"
+#include "runtime/sdl/box_face.h"
 #include "runtime/sdl/sdl_handles.h"
 
 namespace runtime::sdl {
-
-// The size of the box's text.
-inline constexpr int kBoxPoints = 10;
 
 // A message box of the game's own: a window of its own over the game's, transient
 // for it, with the message and one OK button, which has the keyboard's focus. It
@@ -32,16 +29,10 @@ class BoxWindow {
 
   private:
     void draw();
-    bool onButton(int x, int y) const;
 
-    SdlPtr<TTF_Font> font_;
-    BoxLayout layout_;
     SdlPtr<SDL_Window> window_;
     SdlPtr<SDL_Renderer> renderer_;
-    SdlPtr<SDL_Texture> text_;
-    SdlPtr<SDL_Texture> buttonLabel_;
-    bool spaceDown_ = false;    // pressed on the button, which takes it on release
-    bool pointerDown_ = false;  // a click begun on the button
+    std::optional<BoxFace> face_;  // drawn with renderer_, so it goes first
 };
 
 }  // namespace runtime::sdl

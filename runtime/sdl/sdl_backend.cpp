@@ -1,16 +1,20 @@
 #include "runtime/sdl/sdl_backend.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <wayland-client.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 #include "runtime/core/frame_damage.h"
 #include "runtime/core/platform_stamps.h"
@@ -22,6 +26,7 @@
 #include "runtime/sdl/event_wait.h"
 #include "runtime/sdl/font_match.h"
 #include "runtime/sdl/gamepad_reader.h"
+#include "runtime/sdl/in_window_box.h"
 #include "runtime/sdl/key_filter.h"
 #include "runtime/sdl/key_map.h"
 #include "runtime/sdl/picture_decoding.h"
@@ -40,6 +45,8 @@ namespace {
 using sdl::SdlPtr;
 
 constexpr Micros kMicrosPerSecond = 1'000'000;
+// The runtime's number for a failure inside itself, which a display that has gone is.
+constexpr int kDisplayLostError = 51;
 
 // How SDL is to run before it starts: set as defaults, so that the environment can
 // still override them.
@@ -57,6 +64,21 @@ void chooseDefaults() {
 bool onWayland() {
     const char* driver = SDL_GetCurrentVideoDriver();
     return driver != nullptr && std::string_view(driver) == "wayland";
+}
+
+// The Wayland display the window is on, if it is on one.
+wl_display* waylandDisplayOf(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_WAYLAND) {
+        return nullptr;
+    }
+    return info.info.wl.display;
+}
+
+// Whether the Wayland connection has failed: the compositor gone, or a protocol error.
+bool waylandLost(wl_display* wayland) {
+    return wayland != nullptr && wl_display_get_error(wayland) != 0;
 }
 
 // The face of the form's label, which the box writes in too.
@@ -225,9 +247,17 @@ struct QueuedEvent {
     std::optional<sdl::ServerKey> serverKey;
 };
 
-// Everything SDL has for the program now, in order.
-void takeQueued(const sdl::ServerKeys& serverKeys, std::vector<QueuedEvent>& batch) {
+// Everything SDL has for the program now, in order. A Wayland connection that has
+// failed is the end: SDL 2.26 would only send a quit, as if the player had closed the
+// window, and then wait on nothing.
+void takeQueued(const sdl::ServerKeys& serverKeys, wl_display* wayland,
+                std::vector<QueuedEvent>& batch) {
     SDL_PumpEvents();
+    if (waylandLost(wayland)) {
+        throw RunError(kDisplayLostError,
+                       std::string("The connection to the Wayland compositor was lost: ") +
+                           std::strerror(wl_display_get_error(wayland)));
+    }
     SDL_Event event{};
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
         batch.push_back({event, serverKeys.keyOf(event)});
@@ -258,6 +288,7 @@ struct SdlBackend::Impl {
           painter(renderer.get(), layout, scale.mapping()),
           damage(scale.client(), scale.mapping()),
           partialFrames(drawsInWindowSurface(renderer.get())),
+          wayland(waylandDisplayOf(window.get())),
           waiter(window.get()),
           refreshInterval(displayRefreshInterval(window.get())),
           keys(SDL_GetWindowID(window.get())),
@@ -389,14 +420,48 @@ struct SdlBackend::Impl {
         return true;
     }
 
-    // The whole scene as it stands, sent to the window at once.
+    // The whole scene as it stands, and a box inside the window over it, sent to the
+    // window at once.
     void repaintWhole() {
-        if (lastScene == nullptr) {
+        if (lastScene != nullptr) {
+            painter.paint(*lastScene);
+        } else if (inWindowBox) {
+            SDL_SetRenderDrawColor(renderer.get(), 0, 0, 0, SDL_ALPHA_OPAQUE);
+            SDL_RenderClear(renderer.get());
+        } else {
             return;
         }
-        painter.paint(*lastScene);
+        if (inWindowBox) {
+            inWindowBox->draw();
+        }
         SDL_RenderPresent(renderer.get());
         damage.invalidate();
+    }
+
+    // The box inside the game's window, at the window's scale now (or larger), made
+    // whole before it takes the place of one that is up.
+    void openInWindowBox() {
+        sdl::InWindowBox next(renderer.get(), boxTitle, boxText, boxFace,
+                              sdl::boxScaleFor(scale.mapping().scale()));
+        inWindowBox.emplace(std::move(next));
+        boxScale = scale.mapping().scale();
+    }
+
+    // The keys and clicks of the game's window that answer a box inside it.
+    bool answeredInWindow(const std::vector<QueuedEvent>& batch) {
+        bool dismissed = false;
+        bool changed = false;
+        for (const QueuedEvent& q : batch) {
+            if (q.event.type != SDL_WINDOWEVENT && windowOf(q.event) &&
+                *windowOf(q.event) == SDL_GetWindowID(window.get())) {
+                dismissed =
+                    inWindowBox->dismissedBy(q.event, screen.pixelsPerPoint, changed) || dismissed;
+            }
+        }
+        if (changed && !dismissed) {
+            repaintWhole();
+        }
+        return dismissed;
     }
 
     // The box's own loop: it sleeps until the display sends something, keeps the
@@ -405,12 +470,33 @@ struct SdlBackend::Impl {
     // window asked for meanwhile, and the changes of its focus, are kept for the form's
     // loop, which ends the program once the box has gone. Throws BoxUnavailable when no
     // box can be shown.
+    //
+    // On Wayland the box stands inside the game's window (runtime/sdl/in_window_box.h
+    // says why); elsewhere it is a window of its own.
     void runBox(const std::string& title, const std::string& text) {
+        if (waylandLost(wayland)) {
+            throw BoxUnavailable("the connection to the Wayland compositor was lost");
+        }
+        boxTitle = title;
+        boxText = text;
+        struct Close {
+            std::optional<sdl::InWindowBox>& inWindowBox;
+            ~Close() { inWindowBox.reset(); }
+        } close{inWindowBox};
         std::optional<sdl::BoxWindow> box;
         try {
-            // The box is drawn at the scale of the game's window, or larger.
-            box.emplace(window.get(), title, text, boxFace,
-                        sdl::boxScaleFor(scale.mapping().scale()));
+            if (wayland != nullptr) {
+                // It is seen only in a window that is.
+                if ((SDL_GetWindowFlags(window.get()) & SDL_WINDOW_HIDDEN) != 0) {
+                    SDL_ShowWindow(window.get());
+                }
+                openInWindowBox();
+                repaintWhole();
+            } else {
+                // The box is drawn at the scale of the game's window, or larger.
+                box.emplace(window.get(), title, text, boxFace,
+                            sdl::boxScaleFor(scale.mapping().scale()));
+            }
         } catch (const std::runtime_error& e) {
             throw BoxUnavailable(e.what());
         }
@@ -419,7 +505,7 @@ struct SdlBackend::Impl {
         while (!dismissed) {
             endOnQuitSignal();
             batch.clear();
-            takeQueued(serverKeys, batch);
+            takeQueued(serverKeys, wayland, batch);
             if (batch.empty()) {
                 std::optional<SDL_Event> taken;
                 if (waiter.sleep(
@@ -432,12 +518,15 @@ struct SdlBackend::Impl {
                     batch.push_back({*taken, serverKeys.keyOf(*taken)});
                 }
                 // Pumped after any wake: the pads are read as SDL's pump left them.
-                takeQueued(serverKeys, batch);
+                takeQueued(serverKeys, wayland, batch);
+            }
+            if (inWindowBox) {
+                dismissed = answeredInWindow(batch);
             }
             const Micros t = microsSince(start);
             for (const QueuedEvent& q : batch) {
                 endOnQuit(q.event);
-                if (windowOf(q.event) == box->windowId()) {
+                if (box && windowOf(q.event) == box->windowId()) {
                     dismissed = box->dismissedBy(q.event) || dismissed;
                 } else if (!pads.take(q.event, t, keptFromBox)) {
                     takeDuringBox(q.event);
@@ -447,6 +536,12 @@ struct SdlBackend::Impl {
             // pads did meanwhile goes to the form's loop, which knows it came under
             // the box and keeps it from the form.
             dismissed = pads.read(t, keptFromBox) || dismissed;
+        }
+        if (inWindowBox) {
+            // The keyboard never left the game's window.
+            inWindowBox.reset();
+            repaintWhole();
+            return;
         }
         // Give the keyboard back to the game where the box had it: where no window
         // manager does, it would stay with nobody.
@@ -479,6 +574,15 @@ struct SdlBackend::Impl {
         for (const InputEvent& input : inputs) {
             switch (input.type) {
                 case InputEvent::Type::Exposed:
+                    // On a screen of another scale the box inside the window follows
+                    // it, if it can be drawn there; else it stays as it was.
+                    if (inWindowBox && boxScale != scale.mapping().scale()) {
+                        try {
+                            openInWindowBox();
+                        } catch (const std::runtime_error&) {
+                            boxScale = scale.mapping().scale();
+                        }
+                    }
                     repaintWhole();
                     break;
                 case InputEvent::Type::Close:
@@ -506,6 +610,7 @@ struct SdlBackend::Impl {
     FrameDamage damage;
     std::vector<SDL_Rect> sent;  // the areas of a partial frame, as SDL takes them
     bool partialFrames;
+    wl_display* wayland;  // SDL's, where the window is on Wayland
     sdl::EventWait waiter;
     std::optional<Micros> refreshInterval;
     sdl::BenchRecorder recorder{start};
@@ -513,6 +618,10 @@ struct SdlBackend::Impl {
     sdl::ServerKeys serverKeys;
     MillisecondStamps serverTime;
     std::string boxFace;
+    std::string boxTitle;
+    std::string boxText;
+    std::optional<sdl::InWindowBox> inWindowBox;  // the box up inside the window, if one is
+    double boxScale = 0;
     // The scene the runtime last presented, which it keeps for as long as it runs.
     const ControlStore* lastScene = nullptr;
     std::vector<QueuedEvent> pumped;      // what the last pumps brought, not yet taken
@@ -544,7 +653,7 @@ void SdlBackend::sleepUntil(std::optional<Micros> deadline) {
     Impl& impl = *impl_;
     // Whatever the display has sent is taken in before sleeping: some of it may have
     // been read while the last frame went out, and no sleep would notice it.
-    takeQueued(impl.serverKeys, impl.pumped);
+    takeQueued(impl.serverKeys, impl.wayland, impl.pumped);
     for (;;) {
         const Micros t = now();
         if (sdl::quitSignalled() || !impl.pumped.empty() || !impl.keptFromBox.empty() ||
@@ -584,7 +693,7 @@ void SdlBackend::takeInput(std::vector<InputEvent>& events) {
     impl.keptFromBox.clear();
     // One pump's events are read together: what SDL makes up around a change of focus
     // is told by what stands next to it.
-    takeQueued(impl.serverKeys, impl.pumped);
+    takeQueued(impl.serverKeys, impl.wayland, impl.pumped);
     impl.takeBatch(impl.pumped, events);
     // Connected pads are read a refresh apart, the first as soon as one is plugged in.
     if (impl.pads.anyConnected()) {

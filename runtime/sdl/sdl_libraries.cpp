@@ -4,13 +4,17 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "runtime/sdl/descriptor_shortage.h"
+#include "runtime/sdl/wayland_probe.h"
 
 namespace runtime::sdl {
 
@@ -22,9 +26,37 @@ bool drawsOffScreen(std::string_view driver) {
     return driver == "offscreen" || driver == "dummy";
 }
 
+struct VideoChoice {
+    bool waylandFirst = false;                  // the driver SDL was to try first
+    std::optional<std::string> waylandLeftOut;  // why it will not be tried
+};
+
 bool isSet(const char* variable) {
     const char* value = std::getenv(variable);
     return value != nullptr && *value != '\0';
+}
+
+std::vector<std::string> splitList(std::string_view list) {
+    std::vector<std::string> names;
+    while (!list.empty()) {
+        const std::size_t comma = list.find(',');
+        if (comma != 0) {
+            names.emplace_back(list.substr(0, comma));
+        }
+        list.remove_prefix(comma == std::string_view::npos ? list.size() : comma + 1);
+    }
+    return names;
+}
+
+std::string joinList(const std::vector<std::string>& names) {
+    std::string list;
+    for (const std::string& name : names) {
+        if (!list.empty()) {
+            list += ',';
+        }
+        list += name;
+    }
+    return list;
 }
 
 // Unless the user names drivers, SDL is to try only those that can show a window,
@@ -33,8 +65,8 @@ bool isSet(const char* variable) {
 // library complain on stderr, on top of the one line the user is to get. In a Wayland
 // session it comes first: the game runs there natively, drawn in the screen's own
 // pixels, rather than through the X server the session may also run.
-void chooseVideoDrivers() {
-    std::vector<std::string_view> drivers;
+std::vector<std::string> defaultVideoDrivers() {
+    std::vector<std::string> drivers;
     const bool waylandSession = isSet("WAYLAND_DISPLAY");
     const bool waylandReachable = waylandSession || isSet("XDG_RUNTIME_DIR");
     for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
@@ -43,36 +75,67 @@ void chooseVideoDrivers() {
             continue;
         }
         if (name == "wayland" && waylandSession) {
-            drivers.insert(drivers.begin(), name);
+            drivers.emplace(drivers.begin(), name);
         } else {
-            drivers.push_back(name);
+            drivers.emplace_back(name);
         }
     }
-    std::string list;
-    for (const std::string_view name : drivers) {
-        if (!list.empty()) {
-            list += ',';
+    return drivers;
+}
+
+// The drivers SDL is to try, the user's or ours, less Wayland where its compositor
+// cannot take the game.
+VideoChoice chooseVideoDrivers() {
+    const char* named = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const bool userNamed = named != nullptr && *named != '\0';
+    std::vector<std::string> drivers = userNamed ? splitList(named) : defaultVideoDrivers();
+    VideoChoice choice;
+    const auto wayland = std::find(drivers.begin(), drivers.end(), "wayland");
+    if (wayland != drivers.end()) {
+        choice.waylandFirst = wayland == drivers.begin();
+        choice.waylandLeftOut = waylandUnusable();
+        if (choice.waylandLeftOut) {
+            drivers.erase(wayland);
+            if (drivers.empty()) {
+                throw DisplayUnavailable("no display could be opened: " + *choice.waylandLeftOut);
+            }
         }
-        list += name;
     }
-    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, list.c_str(), SDL_HINT_DEFAULT);
+    // What the user named is theirs, except a Wayland that would not run.
+    if (!userNamed || choice.waylandLeftOut) {
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, joinList(drivers).c_str(),
+                                userNamed ? SDL_HINT_OVERRIDE : SDL_HINT_DEFAULT);
+    }
+    return choice;
+}
+
+std::string driverTitle(std::string_view driver) {
+    return driver == "x11" ? "X11" : std::string(driver);
 }
 
 }  // namespace
 
 VideoLibrary::VideoLibrary() {
-    chooseVideoDrivers();
+    const VideoChoice choice = chooseVideoDrivers();
+    // Where the game was to run on Wayland, the user hears why it does not.
+    const std::string why =
+        choice.waylandFirst && choice.waylandLeftOut ? ": " + *choice.waylandLeftOut : "";
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         // SDL says only that it found no display; out of descriptors, it found one
         // it could not connect to.
         const auto shortage = descriptorShortage();
         throw DisplayUnavailable("no display could be opened" +
-                                 (shortage ? ": " + *shortage : std::string()));
+                                 (shortage ? ": " + *shortage : why));
     }
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver == nullptr || drawsOffScreen(driver)) {
         SDL_Quit();
-        throw DisplayUnavailable("no display could be opened");
+        throw DisplayUnavailable("no display could be opened" + why);
+    }
+    if (!why.empty()) {
+        std::fprintf(stderr, "zarnok: %s; running on %s\n", choice.waylandLeftOut->c_str(),
+                     driverTitle(driver).c_str());
+        std::fflush(stderr);
     }
 }
 

@@ -65,9 +65,7 @@ class Weston:
                          harness.WINDOW_TIMEOUT, what="weston's outputs")
             self.lay_out_outputs()
             self.focus_keyboard()
-            # weston's pointer, drawn in its screenshots, out of the way in a corner.
-            self.server.xdotool("mousemove", str(self.width() - 1),
-                                str(OUTPUT[1] * self.scales[-1] - 1))
+            self.park_pointer()
         except BaseException:
             self.__exit__()
             raise
@@ -108,8 +106,29 @@ class Weston:
             x.close()
 
     def client_env(self):
+        # The leak check is left to the X11 tests: on Wayland the libraries below SDL
+        # (Mesa's drivers, libdecor's plugin) keep memory to the end and are unloaded
+        # before the report, which can then not even name them.
         return {"XDG_RUNTIME_DIR": self.runtime_dir, "WAYLAND_DISPLAY": SOCKET,
-                "SDL_VIDEODRIVER": "wayland"}
+                "SDL_VIDEODRIVER": "wayland", "ASAN_OPTIONS": "detect_leaks=0"}
+
+    def drag(self, start, end, steps=12):
+        """Drags the window under the pointer with the Super key held, as weston moves
+        windows, from `start` to `end` in X server pixels."""
+        self.server.xdotool("mousemove", str(start[0]), str(start[1]))
+        self.server.xdotool("keydown", "super")
+        self.server.xdotool("mousedown", "1")
+        for k in range(1, steps + 1):
+            self.server.xdotool("mousemove", str(start[0] + (end[0] - start[0]) * k // steps),
+                                str(start[1] + (end[1] - start[1]) * k // steps))
+            time.sleep(0.05)
+        self.server.xdotool("mouseup", "1")
+        self.server.xdotool("keyup", "super")
+
+    def park_pointer(self):
+        """weston's pointer, drawn in its screenshots, out of the way in a corner."""
+        self.server.xdotool("mousemove", str(self.width() - 1),
+                            str(OUTPUT[1] * self.scales[-1] - 1))
 
     def output_window(self, k=0):
         """The X window of weston's output k, which shows it and takes its keyboard."""
@@ -134,6 +153,20 @@ class Weston:
         if len(taken) != 1:
             raise AssertionError("weston-screenshooter wrote %r" % taken)
         return pictures.decode(taken[0])
+
+
+def drag_to_second_output(weston, box):
+    """Drags the window, at `box` on the first output of scale 1, onto the second of
+    scale 2. The outputs' X windows stand side by side on the X server as in the
+    screenshot, so that a screenshot's pixel is a place to point at. The first drag,
+    on the first output, takes the window to its right edge; a drag on the second
+    output (two pixels a point there) takes it the rest of the way."""
+    start = (box[0] + 300, box[1] + 300)
+    weston.drag(start, (OUTPUT[0] - 4, start[1]))
+    left = box[0] + OUTPUT[0] - 4 - start[0]  # in points
+    y = 2 * start[1]
+    weston.drag((OUTPUT[0] + 60, y), (OUTPUT[0] + 60 + 2 * (OUTPUT[0] - left + 16), y))
+    weston.park_pointer()
 
 
 def black_run(shot, y, x0=0, x1=None):
@@ -314,34 +347,12 @@ class MovingToADenserOutput(unittest.TestCase):
                 last[0].save("wayland_output_%d_last" % k)
             raise
 
-    def drag(self, start, end, steps=12):
-        """Drags the window under the pointer with the Super key held, as weston moves
-        windows, from `start` to `end` in X server pixels."""
-        self.server.xdotool("mousemove", str(start[0]), str(start[1]))
-        self.server.xdotool("keydown", "super")
-        self.server.xdotool("mousedown", "1")
-        for k in range(1, steps + 1):
-            self.server.xdotool("mousemove", str(start[0] + (end[0] - start[0]) * k // steps),
-                                str(start[1] + (end[1] - start[1]) * k // steps))
-            time.sleep(0.05)
-        self.server.xdotool("mouseup", "1")
-        self.server.xdotool("keyup", "super")
-
     def test_it_opens_at_1x_and_is_drawn_at_2x_once_dragged_onto_the_dense_output(self):
         box = window_box(self.first, 0, OUTPUT[0])
         self.assertEqual(box[2:], (705, 632))
         self.assertEqual(pictures.mismatches(
             self.first, (box[0] + 328, box[1] + 576), "green_ball.jpg"), 0)
-        # The outputs' X windows stand side by side on the X server as in the
-        # screenshot, so that a screenshot's pixel is a place to point at. The first
-        # drag, on the first output, takes the window to its right edge; a drag on
-        # the second output (two pixels a point there) takes it the rest of the way.
-        start = (box[0] + 300, box[1] + 300)
-        self.drag(start, (OUTPUT[0] - 4, start[1]))
-        left = box[0] + OUTPUT[0] - 4 - start[0]  # in points
-        y = 2 * start[1]
-        self.drag((OUTPUT[0] + 60, y), (OUTPUT[0] + 60 + 2 * (OUTPUT[0] - left + 16), y))
-        self.server.xdotool("mousemove", str(self.weston.width() - 1), str(OUTPUT[1] * 2 - 1))
+        drag_to_second_output(self.weston, box)
         moved = self.wait_window_on(1, CLIENT)
         moved.save("wayland_output_2x")
         box = window_box(moved, OUTPUT[0], self.weston.width())
