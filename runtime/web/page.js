@@ -228,7 +228,6 @@ Module.brellixPage = (function () {
 
     const CLEAR = 1, PICTURE = 2, RECT = 3, TEXT = 4;
     let pending = null;
-    let drawn = false;
     let boxFace = "";
 
     function fetchDrawing(file) {
@@ -263,9 +262,6 @@ Module.brellixPage = (function () {
     }
 
     function drawPending() {
-        if (!pending) {
-            return;  // drawn already, at once
-        }
         // Emscripten's minifier of this file does not know shorthand properties or
         // destructuring: both are written out.
         const op = pending.op, texts = pending.texts, fields = pending.fields, within = pending.within;
@@ -423,11 +419,6 @@ Module.brellixPage = (function () {
                 requestAnimationFrame(drawPending);
             }
             pending = lastFrame = { op: op, texts: texts, fields: fields, within: within };
-            // The first frame goes to the screen at once.
-            if (!drawn) {
-                drawn = true;
-                drawPending();
-            }
         },
 
         // Resolves with 1 once the box is dismissed, or with 0 at once when the page
