@@ -1,7 +1,12 @@
-// `make bench`, the browser's part: the game's page in headless Chromium beside a page
-// that draws the same scene at every animation frame. Prints figures and targets;
-// nothing here fails on a missed target.
-// Usage: node bench/web_bench.js <site folder> [--seconds S] [--phone]
+// `make bench`, the browser's part: the game's page in headless Chromium beside three
+// pages of the same scene: shown once as plain HTML (the static page), the same with
+// one small box moved by a CSS animation and no script (the browser's compositor
+// floor), and drawn again at every animation frame (the rAF loop). The programs take
+// turns, round after round, in browsers pinned to the same cores; the figures are the
+// medians of the rounds. Also the bytes of a first load and its first contentful
+// paint. Prints figures and targets; nothing here fails on a missed target.
+// Usage: node bench/web_bench.js <site folder> [--seconds S] [--rounds N] [--cores LIST]
+//        [--phone]
 // With --phone, both pages are opened in Chromium's emulation of a phone (390 x 844 CSS
 // pixels at pixel ratio 3, touch), where the game shows its touch controls, and the
 // play is by fingers on them.
@@ -12,11 +17,24 @@ const os = require("node:os");
 const path = require("node:path");
 const zlib = require("node:zlib");
 
+const option = (name, otherwise) => {
+    const at = process.argv.indexOf(name);
+    return at > 0 ? process.argv[at + 1] : otherwise;
+};
+const site = path.resolve(process.argv[2] || "build/web");
+const SECONDS = Number(option("--seconds", 10));
+const ROUNDS = Number(option("--rounds", 5));
+// Chromium's processes on cores of their own, the last four of the machine unless
+// told: other work on the machine then meets the browser less, and every program
+// measured meets the same cores.
+const CPUS = os.cpus().length;
+const CORES = option("--cores", `${Math.max(0, CPUS - 4)}-${CPUS - 1}`);
+const pinned = path.join(fs.mkdtempSync(path.join(os.tmpdir(), "brellix-pinned-")), "chromium");
+fs.writeFileSync(pinned, `#!/bin/sh\nexec taskset -c ${CORES} ${process.env.BRELLIX_CHROMIUM || "/usr/bin/chromium"} "$@"\n`,
+                 { mode: 0o755 });
+process.env.BRELLIX_CHROMIUM = pinned;
 const harness = require("../tests/web/page_harness.js");
 
-const site = path.resolve(process.argv[2] || "build/web");
-const secondsArg = process.argv.indexOf("--seconds");
-const SECONDS = secondsArg > 0 ? Number(process.argv[secondsArg + 1]) : 15;
 const PHONE = process.argv.includes("--phone")
     ? { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true }
     : null;
@@ -113,7 +131,7 @@ async function playByTouch(page, ms) {
 }
 
 // One page in a browser of its own, measured for `ms` at rest or in full play.
-async function measure(url, { full, ticks = false, ms = SECONDS * 1000 }) {
+async function measure(url, { full, ticks = false, game = true, ms = SECONDS * 1000 }) {
     const browser = await harness.launch();
     try {
         const page = (await browser.pages())[0] || await browser.newPage();
@@ -124,7 +142,9 @@ async function measure(url, { full, ticks = false, ms = SECONDS * 1000 }) {
             await page.evaluateOnNewDocument(() => { globalThis.brellixTicks = []; });
         }
         await page.goto(url);
-        await page.waitForFunction(() => document.activeElement?.id === "field", { timeout: 30000 });
+        if (game) {
+            await page.waitForFunction(() => document.activeElement?.id === "field", { timeout: 30000 });
+        }
         await sleep(1500);  // past the start-up
         const before = cpuByKind(browser.process().pid);
         if (full) {
@@ -164,74 +184,154 @@ async function drift(url) {
 function quantile(sorted, q) {
     return sorted.length ? sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))] : NaN;
 }
+const median = (values) => quantile([...values].sort((a, b) => a - b), 0.5);
 
-function downloadSize() {
-    let raw = 0, gzipped = 0;
-    const rows = [];
-    for (const name of fs.readdirSync(site).sort()) {
-        const bytes = fs.readFileSync(path.join(site, name));
-        const packed = zlib.gzipSync(bytes, { level: 9 }).length;
-        raw += bytes.length;
-        gzipped += packed;
-        rows.push(`  ${name.padEnd(20)} ${String(bytes.length).padStart(8)} B  ${String(packed).padStart(7)} B gzipped`);
+// A server of `folder` that counts what it answers: each file's name and its bytes
+// gzipped, as a host that compresses would send them.
+async function countingServer(folder) {
+    const fetched = [];
+    const server = await harness.serve(folder, {
+        content: (name, bytes) => {
+            if (bytes !== null) {
+                fetched.push([name, zlib.gzipSync(bytes, { level: 9 }).length]);
+            }
+            return bytes;
+        },
+    });
+    return { server, fetched };
+}
+
+// Every file a first load fetches, the page's and its service worker's, until the
+// worker is active, with `viewport`.
+async function firstLoad(folder, viewport) {
+    const { server, fetched } = await countingServer(folder);
+    const browser = await harness.launch();
+    try {
+        const page = (await browser.pages())[0] || await browser.newPage();
+        await page.setViewport(viewport);
+        await page.goto(server.url);
+        await page.waitForFunction(() => document.activeElement?.id === "field", { timeout: 30000 });
+        await page.evaluate(() => navigator.serviceWorker.ready.then(() => undefined));
+        await sleep(1000);  // what the worker or the page still asks for
+        return fetched.slice();
+    } finally {
+        await browser.close();
+        await server.close();
     }
-    return { raw, gzipped, rows };
+}
+
+// The first contentful paint of a first load of `url`, in ms from the navigation.
+async function firstPaint(url) {
+    const browser = await harness.launch();
+    try {
+        const page = (await browser.pages())[0] || await browser.newPage();
+        await page.goto(url, { waitUntil: "load" });
+        // A page that never paints anything contentful has no figure (NaN).
+        const painted = await page.waitForFunction(
+            () => performance.getEntriesByName("first-contentful-paint").length > 0,
+            { timeout: 10000 }).then(() => true, () => false);
+        return painted
+            ? await page.evaluate(() => performance.getEntriesByName("first-contentful-paint")[0].startTime)
+            : NaN;
+    } finally {
+        await browser.close();
+    }
 }
 
 const percent = (cpu, s) => `${(100 * cpu / s).toFixed(2)} %`;
-const fmt = (cpu, s) => `${percent(cpu.all, s)} of a core (` +
-    Object.keys(cpu).filter((k) => k !== "all").sort().map((k) => `${k} ${percent(cpu[k], s)}`).join(", ") + ")";
 const verdict = (ok) => (ok ? "met   " : "MISSED");
+const kb = (bytes) => `${(bytes / 1024).toFixed(1)} KB`;
 
 async function main() {
-    // The reference page and its pictures beside a copy of the site.
+    // The reference pages and their pictures beside a copy of the site.
     const folder = fs.mkdtempSync(path.join(os.tmpdir(), "brellix-web-bench-"));
     for (const name of fs.readdirSync(site)) fs.copyFileSync(path.join(site, name), path.join(folder, name));
     const root = path.resolve(__dirname, "..");
     fs.copyFileSync(path.join(__dirname, "web_raf_loop.html"), path.join(folder, "raf.html"));
+    fs.copyFileSync(path.join(__dirname, "web_static.html"), path.join(folder, "static.html"));
+    fs.copyFileSync(path.join(__dirname, "web_floor.html"), path.join(folder, "floor.html"));
     for (const name of ["grey_ball.jpg", "green_ball.jpg"]) {
         fs.copyFileSync(path.join(root, "assets", name), path.join(folder, name));
     }
     const server = await harness.serve(folder);
     try {
-        const size = downloadSize();
-        console.log("download (the static folder):");
-        size.rows.forEach((r) => console.log(r));
-        console.log(`  all                  ${String(size.raw).padStart(8)} B  ${String(size.gzipped).padStart(7)} B gzipped`);
+        console.log(`Chromium's processes on cores ${CORES}; ${ROUNDS} rounds of ${SECONDS} s, ` +
+                    `the programs taking turns${PHONE ? "; on a phone, played by touch" : ""}`);
+        const load = await firstLoad(folder, { width: 900, height: 760, deviceScaleFactor: 1 });
+        const loaded = load.reduce((sum, [, bytes]) => sum + bytes, 0);
+        console.log("a first load at pixel ratio 1, the page and its service worker until it is active (gzipped):");
+        const byName = new Map();
+        for (const [name, bytes] of load) byName.set(name, (byName.get(name) || [0, 0]).map((v, i) => v + [1, bytes][i]));
+        for (const [name, [times, bytes]] of [...byName].sort()) {
+            console.log(`  ${name.padEnd(22)} ${String(bytes).padStart(7)} B${times > 1 ? `  (fetched ${times} times)` : ""}`);
+        }
+        console.log(`  all                    ${String(loaded).padStart(7)} B = ${kb(loaded)}`);
+        const pictures = (list) => [...new Set(list.map(([name]) => name).filter((n) => n.endsWith(".jpg")))].sort();
+        const at1 = pictures(load);
+        const at2 = pictures(await firstLoad(folder, { width: 900, height: 760, deviceScaleFactor: 2 }));
+        console.log(`  pictures fetched at ratio 1: ${at1.join(" ") || "none"}`);
+        console.log(`  pictures fetched at ratio 2: ${at2.join(" ") || "none"}`);
 
-        const floor = await measure(server.url + "raf.html?once", { full: false });
-        const restPage = await measure(server.url, { full: false, ticks: true });
-        const restLoop = await measure(server.url + "raf.html", { full: false });
-        const fullPage = await measure(server.url, { full: true, ticks: true });
-        const fullLoop = await measure(server.url + "raf.html", { full: true });
-        const driftMs = await drift(server.url);
+        const programs = {
+            static: { url: "static.html", full: false, game: false, title: "the static page (the scene shown once)" },
+            floor: { url: "floor.html", full: false, game: false, title: "the compositor floor (one box by CSS)" },
+            rest: { url: "", full: false, ticks: true, title: "the page at rest" },
+            play: { url: "", full: true, ticks: true, title: "the page in full play" },
+            loop: { url: "raf.html", full: true, game: false, title: "the rAF loop, the same keys" },
+        };
+        const runs = Object.fromEntries(Object.keys(programs).map((k) => [k, []]));
+        const paints = { page: [], static: [] };
+        for (let round = 0; round < ROUNDS; ++round) {
+            for (const [key, program] of Object.entries(programs)) {
+                runs[key].push(await measure(server.url + program.url, program));
+            }
+            paints.page.push(await firstPaint(server.url));
+            paints.static.push(await firstPaint(server.url + "static.html"));
+        }
+        const cpu = {};
+        console.log(`CPU, every process of the browser, % of a core: median of ${ROUNDS} [lowest - highest]`);
+        for (const [key, program] of Object.entries(programs)) {
+            const shares = runs[key].map((r) => r.cpu.all / r.seconds);
+            cpu[key] = median(shares);
+            const kinds = Object.keys(runs[key][0].cpu).filter((k) => k !== "all").sort();
+            const byKind = kinds.map((k) => `${k} ${percent(median(runs[key].map((r) => r.cpu[k] || 0)), SECONDS)}`);
+            console.log(`  ${program.title.padEnd(40)} ${(100 * cpu[key]).toFixed(2).padStart(6)} ` +
+                        `[${(100 * Math.min(...shares)).toFixed(2)} - ${(100 * Math.max(...shares)).toFixed(2)}] ` +
+                        `(${byKind.join(", ")})`);
+        }
+        const fcp = { page: median(paints.page), static: median(paints.static) };
+        console.log(`first contentful paint, median of ${ROUNDS}: the page ${fcp.page.toFixed(1)} ms ` +
+                    `[${paints.page.map((v) => v.toFixed(0)).join(" ")}], the static page ` +
+                    `${fcp.static.toFixed(1)} ms [${paints.static.map((v) => v.toFixed(0)).join(" ")}]`);
 
-        console.log(`CPU over ${SECONDS} s, every process of the browser${PHONE ? ", on a phone, played by touch" : ""}:`);
-        console.log(`  the scene drawn once (floor) ${fmt(floor.cpu, floor.seconds)}`);
-        console.log(`  the page at rest             ${fmt(restPage.cpu, restPage.seconds)}`);
-        console.log(`  the rAF loop, no keys        ${fmt(restLoop.cpu, restLoop.seconds)}`);
-        console.log(`  the page in full play        ${fmt(fullPage.cpu, fullPage.seconds)}`);
-        console.log(`  the rAF loop, the same keys  ${fmt(fullLoop.cpu, fullLoop.seconds)}`);
-
-        const late = [...restPage.ticks, ...fullPage.ticks].map(([due, taken]) => taken - due).sort((a, b) => a - b);
+        const ticks = [...runs.rest, ...runs.play].flatMap((r) => r.ticks);
+        const late = ticks.map(([due, taken]) => taken - due).sort((a, b) => a - b);
         console.log(`tick lateness over ${late.length} ticks: median ${quantile(late, 0.5).toFixed(2)} ms, ` +
                     `p99 ${quantile(late, 0.99).toFixed(2)} ms, max ${late[late.length - 1].toFixed(2)} ms`);
+        const driftMs = await drift(server.url);
         console.log(`drift of the movement timer over 60 ticks: ${driftMs === null ? "not measured" : driftMs.toFixed(2) + " ms"}`);
 
-        const restRatio = restPage.cpu.all / restLoop.cpu.all;
-        const fullRatio = fullPage.cpu.all / fullLoop.cpu.all;
+        const ratio = (a, b) => `${(cpu[a] / cpu[b]).toFixed(2)}x`;
+        console.log("ratios:");
+        console.log(`  the page in play / the compositor floor: ${ratio("play", "floor")}`);
+        console.log(`  the page in play / the rAF loop:         ${ratio("play", "loop")}`);
+        console.log(`  the page at rest / the static page:      ${ratio("rest", "static")}`);
+        console.log(`  first contentful paint / the static page's: ${(fcp.page / fcp.static).toFixed(2)}x`);
         console.log("targets:");
-        console.log(`  ${verdict(restRatio <= 0.01)} at rest <= 1/100 of the rAF loop: ${(restRatio * 100).toFixed(2)} %`);
-        const aboveFloor = (restPage.cpu.all - floor.cpu.all) / restLoop.cpu.all;
-        console.log(`           (at rest less the browser's own idle, the scene drawn once: ${(aboveFloor * 100).toFixed(2)} %)`);
-        console.log(`  ${verdict(fullRatio <= 0.2)} full play <= 1/5 of the rAF loop: ${(fullRatio * 100).toFixed(1)} %`);
+        console.log(`  ${verdict(cpu.play <= 1.4 * cpu.floor)} in play <= 1.4x the compositor floor: ${ratio("play", "floor")}`);
+        console.log(`  ${verdict(cpu.rest <= 1.5 * cpu.static)} at rest <= 1.5x the static page: ${ratio("rest", "static")}`);
+        console.log(`  ${verdict(loaded <= 60 * 1024)} a first load <= 60 KB gzipped: ${kb(loaded)}`);
+        const only2x = at2.length > 0 && at2.every((n) => n.endsWith("_2x.jpg"));
+        console.log(`  ${verdict(only2x)} at ratio 2 the 2x pictures and no other scale's: ${at2.join(" ") || "none"}`);
+        console.log(`  ${verdict(fcp.page <= 1.2 * fcp.static)} first contentful paint <= 1.2x the static page's: ` +
+                    `${(fcp.page / fcp.static).toFixed(2)}x`);
         console.log(`  ${verdict(quantile(late, 0.5) <= 2)} tick lateness median <= 2 ms: ${quantile(late, 0.5).toFixed(2)} ms`);
         console.log(`  ${verdict(quantile(late, 0.99) <= 6)} tick lateness p99 <= 6 ms: ${quantile(late, 0.99).toFixed(2)} ms`);
         console.log(`  ${verdict(driftMs !== null && driftMs <= 2)} drift <= 2 ms over 60 ticks: ${driftMs === null ? "-" : driftMs.toFixed(2) + " ms"}`);
-        console.log(`  ${verdict(size.gzipped <= 100 * 1024)} download <= 100 KB gzipped: ${(size.gzipped / 1024).toFixed(1)} KB`);
     } finally {
-        server.close();
+        await server.close();
         fs.rmSync(folder, { recursive: true, force: true });
+        fs.rmSync(path.dirname(pinned), { recursive: true, force: true });
     }
 }
 

@@ -19,7 +19,9 @@
     }
     // The worker's own file is always asked of the server, so that a new build is
     // found at the next load whatever the host says of caching.
-    navigator.serviceWorker.register("service-worker.js", { updateViaCache: "none" }).then((registration) => {
+    // Registered once the page has loaded: the worker's install waits for the
+    // game's first frame, not the other way round.
+    loaded.then(() => navigator.serviceWorker.register("service-worker.js", { updateViaCache: "none" })).then((registration) => {
         if (registration.waiting) {
             takeOverWhenInstalled(registration.waiting);
         }
@@ -28,6 +30,15 @@
                 takeOverWhenInstalled(registration.installing);
             }
         });
+        // A first load fetched its files before its worker was there: the worker is
+        // told which, once active, to keep them too.
+        if (!navigator.serviceWorker.controller) {
+            navigator.serviceWorker.ready.then((ready) => loaded.then(() => {
+                const files = performance.getEntriesByType("resource").map((entry) => entry.name)
+                    .filter((name) => new URL(name).origin === location.origin);
+                ready.active.postMessage({ keep: files });
+            }));
+        }
         return loaded.then(() => registration.update());
     }).catch((e) => {
         // Offline, the check for a new build fails: the page plays on as it is.

@@ -277,8 +277,14 @@ Module.brellixPage = (function () {
     addEventListener("gamepadconnected", watchPads);
     addEventListener("gamepaddisconnected", watchPads);
 
-    const pictures = [];  // by id, every drawing of each: its own, then the larger ones
-    let shown = [];       // by id, the drawing the canvas draws at its present scale
+    // The pictures' drawings are files of the page's own, fetched and decoded when the
+    // canvas first draws at their scale: a screen gets only its own scale's.
+    const files = [];     // by id, the file of each drawing: its own, then the larger ones
+    const loading = new Map();  // by file, its fetch and decoding
+    const bitmaps = new Map();  // by file, its decoded drawing
+    let choice = [];      // by id, the drawing the canvas draws at its present scale
+    let shown = [];       // by id, the drawing drawn meanwhile: the chosen one once here
+    let lastFrame = null;
     const ticks = Array.isArray(globalThis.brellixTicks) ? globalThis.brellixTicks : null;
     const hex = (colour) => "#" + colour.toString(16).padStart(6, "0");
 
@@ -286,16 +292,71 @@ Module.brellixPage = (function () {
     let pending = null;
     let boxFace = "";
 
+    function fetchDrawing(file) {
+        if (!loading.has(file)) {
+            loading.set(file, fetch(file).then((response) => {
+                if (!response.ok) {
+                    throw new Error("answered " + response.status);
+                }
+                return response.blob();
+            }).then(createImageBitmap).then((bitmap) => {
+                bitmaps.set(file, bitmap);
+                showDrawings();
+                if (lastFrame && !pending) {
+                    pending = { op: lastFrame.op, texts: lastFrame.texts, fields: lastFrame.fields, within: null };
+                    requestAnimationFrame(drawPending);
+                } else if (pending) {
+                    pending.within = null;
+                }
+            }, (e) => {
+                loading.delete(file);
+                console.error("Brellix could not load its picture " + file + ": " + e.message);
+            }));
+        }
+        return loading.get(file);
+    }
+
+    // Until the chosen drawing of a picture is here, another drawing of it stands in,
+    // filtered to size; the frame is drawn again as each arrives.
+    function showDrawings() {
+        shown = choice.map((drawing, id) => bitmaps.get(files[id][drawing]) ||
+                           files[id].map((file) => bitmaps.get(file)).find((b) => b));
+    }
+
     function drawPending() {
         // Emscripten's minifier of this file does not know shorthand properties or
         // destructuring: both are written out.
-        const op = pending.op, texts = pending.texts, fields = pending.fields;
+        const op = pending.op, texts = pending.texts, fields = pending.fields, within = pending.within;
         pending = null;
+        context.save();
+        if (within) {
+            context.beginPath();
+            for (let at = 0; at < within.length; at += 4) {
+                context.rect(within[at], within[at + 1], within[at + 2], within[at + 3]);
+            }
+            context.clip();
+        }
+        // Whether a box meets the areas drawn within.
+        const meets = (x, y, w, h) => {
+            if (!within) {
+                return true;
+            }
+            for (let at = 0; at < within.length; at += 4) {
+                if (x < within[at] + within[at + 2] && within[at] < x + w &&
+                    y < within[at + 1] + within[at + 3] && within[at + 1] < y + h) {
+                    return true;
+                }
+            }
+            return false;
+        };
         // Pictures drawn at another size than their own are filtered, not blocky.
         context.imageSmoothingEnabled = true;
         context.imageSmoothingQuality = "medium";
         for (let at = 0; at < op.length; at += fields) {
             const x = op[at + 1], y = op[at + 2], w = op[at + 3], h = op[at + 4];
+            if (op[at] !== CLEAR && !meets(x, y, w, h)) {
+                continue;
+            }
             switch (op[at]) {
             case CLEAR:
                 context.fillStyle = hex(op[at + 5]);
@@ -332,6 +393,7 @@ Module.brellixPage = (function () {
             }
             }
         }
+        context.restore();
     }
 
     return {
@@ -366,29 +428,19 @@ Module.brellixPage = (function () {
 
         postKey: postKey,
 
-        loadPictures: async function (bytes, sizes, drawings, count) {
-            const counts = Array.from(HEAP32.subarray(drawings >> 2, (drawings >> 2) + count));
-            const files = counts.reduce((a, b) => a + b, 0);
-            const decoded = [];
-            for (let file = 0; file < files; ++file) {
-                const start = HEAPU32[(bytes >> 2) + file];
-                const size = HEAP32[(sizes >> 2) + file];
-                const blob = new Blob([HEAPU8.slice(start, start + size)], { type: "image/jpeg" });
-                decoded.push(createImageBitmap(blob));
-            }
-            const bitmaps = await Promise.all(decoded);
-            let first = 0;
-            for (let n = 0; n < count; ++n) {
-                pictures.push(bitmaps.slice(first, first + counts[n]));
-                first += counts[n];
-            }
+        addDrawing: function (id, file) {
+            (files[id] = files[id] || []).push(file);
         },
 
         // The program's choice, by the core's rule, for the canvas's present scale.
         chooseDrawings: function (chosen, count) {
-            const choice = HEAP32.subarray(chosen >> 2, (chosen >> 2) + count);
-            shown = pictures.map((drawings, id) => drawings[choice[id]]);
+            choice = Array.from(HEAP32.subarray(chosen >> 2, (chosen >> 2) + count));
+            choice.forEach((drawing, id) => fetchDrawing(files[id][drawing]));
+            showDrawings();
         },
+
+        // Resolves once the chosen drawings are here, or could not be had.
+        drawingsShown: () => Promise.all(choice.map((drawing, id) => fetchDrawing(files[id][drawing]))),
 
         pixelRatio: () => devicePixelRatio,
         // The field's room in CSS pixels, less its frame, and whether it is to fill it.
@@ -412,7 +464,7 @@ Module.brellixPage = (function () {
         // The frame is read at once, since a caption may change before the screen's
         // next frame, and drawn at that frame: frames presented faster than the screen
         // shows them cost one drawing, and the browser's drawing keeps to its beat.
-        paint: function (ops, count, fields) {
+        paint: function (ops, count, fields, areas, areaCount) {
             const op = HEAP32.slice(ops >> 2, (ops >> 2) + count * fields);
             const texts = new Map();
             for (let at = 0; at < op.length; at += fields) {
@@ -420,10 +472,15 @@ Module.brellixPage = (function () {
                     texts.set(at, [UTF8ToString(op[at + 7]), UTF8ToString(op[at + 8])]);
                 }
             }
-            if (!pending) {
+            // No areas: the whole canvas. Frames that come before the screen's next
+            // one are drawn together, within all of their areas.
+            let within = areaCount ? Array.from(HEAP32.subarray(areas >> 2, (areas >> 2) + areaCount * 4)) : null;
+            if (pending) {
+                within = within && pending.within ? pending.within.concat(within) : null;
+            } else {
                 requestAnimationFrame(drawPending);
             }
-            pending = { op: op, texts: texts, fields: fields };
+            pending = lastFrame = { op: op, texts: texts, fields: fields, within: within };
         },
 
         // Resolves with 1 once the box is dismissed, or with 0 at once when the page

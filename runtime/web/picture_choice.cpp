@@ -17,4 +17,13 @@ std::vector<std::int32_t> chosenDrawings(const std::vector<PictureAsset>& pictur
     return chosen;
 }
 
+std::string drawingFile(const PictureAsset& picture, std::size_t drawing) {
+    std::string file = picture.name;
+    std::replace(file.begin(), file.end(), ' ', '_');
+    if (drawing > 0 && drawing <= picture.larger.size()) {
+        file += "_" + std::to_string(picture.larger[drawing - 1].scale) + "x";
+    }
+    return file + ".jpg";
+}
+
 }  // namespace runtime::web

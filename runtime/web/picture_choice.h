@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "runtime/core/form_layout.h"
@@ -11,5 +12,10 @@ namespace runtime::web {
 // drawing; by picture id. The core's rule decides, so that the page draws what the
 // window does at the same scale.
 std::vector<std::int32_t> chosenDrawings(const std::vector<PictureAsset>& pictures, double scale);
+
+// The file of the page's own that holds a picture's drawing (0: its own, n: its n-th
+// larger one): the picture's name, spaces as underscores, then the drawing's scale as
+// "_2x" when it is larger, as in "grey_ball_2x.jpg".
+std::string drawingFile(const PictureAsset& picture, std::size_t drawing);
 
 }  // namespace runtime::web

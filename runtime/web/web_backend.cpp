@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "runtime/core/frame_damage.h"
 #include "runtime/core/key_codes.h"
 #include "runtime/web/key_map.h"
 #include "runtime/web/paint_list.h"
@@ -15,9 +16,9 @@ EM_ASYNC_JS(void, page_wait, (double deadline), { await Module.brellixPage.wait(
 EM_JS(int, page_has_events, (), { return Module.brellixPage.hasEvents(); });
 EM_JS(int, page_next_event, (char* code, int codeSize, char* key, int keySize, double* stamp),
       { return Module.brellixPage.nextEvent(code, codeSize, key, keySize, stamp); });
-EM_ASYNC_JS(void, page_load_pictures,
-            (const unsigned char* const* bytes, const int* sizes, const int* drawings, int count),
-            { await Module.brellixPage.loadPictures(bytes, sizes, drawings, count); });
+EM_JS(void, page_add_drawing, (int picture, const char* file),
+      { Module.brellixPage.addDrawing(picture, UTF8ToString(file)); });
+EM_ASYNC_JS(void, page_await_drawings, (), { await Module.brellixPage.drawingsShown(); });
 EM_JS(void, page_choose_drawings, (const std::int32_t* chosen, int count),
       { Module.brellixPage.chooseDrawings(chosen, count); });
 EM_JS(double, page_pixel_ratio, (), { return Module.brellixPage.pixelRatio(); });
@@ -27,8 +28,9 @@ EM_JS(int, page_fills_room, (), { return Module.brellixPage.fillsRoom(); });
 EM_JS(void, page_size_canvas, (int width, int height, double cssWidth, double cssHeight),
       { Module.brellixPage.sizeCanvas(width, height, cssWidth, cssHeight); });
 EM_JS(void, page_show, (), { Module.brellixPage.show(); });
-EM_JS(void, page_paint, (const std::int32_t* ops, int count, int fields),
-      { Module.brellixPage.paint(ops, count, fields); });
+EM_JS(void, page_paint,
+      (const std::int32_t* ops, int count, int fields, const int* areas, int areaCount),
+      { Module.brellixPage.paint(ops, count, fields, areas, areaCount); });
 EM_JS(int, page_box, (const char* title, const char* text),
       { return Module.brellixPage.box(UTF8ToString(title), UTF8ToString(text)); });
 EM_ASYNC_JS(int, page_wait_box, (), { return await Module.brellixPage.waitBox(); });
@@ -77,23 +79,16 @@ WebBackend::WebBackend(const FormLayout& layout)
       clientWidth_(layout.clientWidth),
       clientHeight_(layout.clientHeight),
       background_(layout.background) {
-    // Every drawing is decoded now, as the pixel ratio may change at any time; they
-    // are in the program's download whether drawn or not.
-    std::vector<const unsigned char*> bytes;
-    std::vector<int> sizes;
-    std::vector<int> drawings;  // of each picture, its own and then the larger ones
-    for (const PictureAsset& p : pictures_) {
-        bytes.push_back(p.bytes.data());
-        sizes.push_back(static_cast<int>(p.bytes.size()));
-        for (const LargerPicture& larger : p.larger) {
-            bytes.push_back(larger.bytes.data());
-            sizes.push_back(static_cast<int>(larger.bytes.size()));
+    // The page fetches a drawing when the canvas first draws at its scale; the first
+    // frame waits for those of the scale it starts at.
+    for (std::size_t id = 0; id < pictures_.size(); ++id) {
+        for (std::size_t drawing = 0; drawing <= pictures_[id].larger.size(); ++drawing) {
+            page_add_drawing(static_cast<int>(id),
+                             web::drawingFile(pictures_[id], drawing).c_str());
         }
-        drawings.push_back(static_cast<int>(p.larger.size()) + 1);
     }
-    page_load_pictures(bytes.data(), sizes.data(), drawings.data(),
-                       static_cast<int>(drawings.size()));
     fitCanvas();
+    page_await_drawings();
 }
 
 void WebBackend::fitCanvas() {
@@ -103,6 +98,8 @@ void WebBackend::fitCanvas() {
     geometry_ = web::canvasGeometry(page_pixel_ratio(), room, clientWidth_, clientHeight_, fit);
     page_size_canvas(geometry_.backing.width, geometry_.backing.height, geometry_.cssWidth,
                      geometry_.cssHeight);
+    // A canvas sized again is cleared: its next frame is drawn whole.
+    damage_ = FrameDamage(geometry_.backing, geometry_.mapping);
     const std::vector<std::int32_t> chosen =
         web::chosenDrawings(pictures_, geometry_.mapping.scale());
     page_choose_drawings(chosen.data(), static_cast<int>(chosen.size()));
@@ -199,11 +196,23 @@ void WebBackend::takeInput(std::vector<InputEvent>& events) {
     }
 }
 
-// The page draws each frame whole, from one list handed over in one call.
-void WebBackend::present(const ControlStore& scene, const SceneChanges& /*changes*/) {
+// The page draws each frame from one list handed over in one call, within the areas
+// that the frame changes: at rest, only where the formation stepped.
+void WebBackend::present(const ControlStore& scene, const SceneChanges& changes) {
+    const std::vector<PixelRect>& areas = damage_.areas(scene, changes);
+    if (areas.empty()) {
+        return;
+    }
+    areaFields_.clear();
+    if (!damage_.wholeWindow()) {
+        for (const PixelRect& area : areas) {
+            areaFields_.insert(areaFields_.end(), {area.x, area.y, area.width, area.height});
+        }
+    }
     web::paintList(scene, background_, geometry_.mapping, ops_);
     page_paint(ops_.data(), static_cast<int>(ops_.size() / web::PaintOp::kFields),
-               static_cast<int>(web::PaintOp::kFields));
+               static_cast<int>(web::PaintOp::kFields), areaFields_.data(),
+               static_cast<int>(areaFields_.size() / 4));
 }
 
 // The box is the page's own modal dialog. The program is suspended in it until it is

@@ -6,6 +6,7 @@
 
 #include "runtime/core/backend.h"
 #include "runtime/core/form_layout.h"
+#include "runtime/core/frame_damage.h"
 #include "runtime/core/gamepads.h"
 #include "runtime/web/canvas_geometry.h"
 
@@ -16,8 +17,8 @@ namespace runtime {
 // next tick is due or a key comes, so the core's one loop runs as on the desktop.
 class WebBackend : public Backend {
   public:
-    // Decodes the pictures, every drawing of each (the browser does it, from the
-    // embedded JPEGs), and sizes the canvas to the page.
+    // Sizes the canvas to the page, and waits for the drawings of the pictures that
+    // the canvas draws with at its scale, which the page fetches as files of its own.
     explicit WebBackend(const FormLayout& layout);
 
     Micros now() const override;
@@ -48,6 +49,8 @@ class WebBackend : public Backend {
     Colour background_;
     web::CanvasGeometry geometry_;
     std::vector<std::int32_t> ops_;
+    FrameDamage damage_{PixelSize{}};
+    std::vector<int> areaFields_;  // x, y, width, height of each area a frame changes
     Gamepads pads_;
     std::vector<InputEvent> keptFromBox_;  // the pads' keys under the box, for the loop
 };

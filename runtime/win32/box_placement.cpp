@@ -1,6 +1,8 @@
 #include "runtime/win32/box_placement.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <string>
 
 namespace runtime::win32 {
 
@@ -40,6 +42,63 @@ void centreOver(HWND box, HWND owner) {
     SetWindowPos(box, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// The width the box's caption needs to show its title whole: the title in the
+// caption's font, with room for the frame's icon and buttons and a margin (a window
+// manager's frame, under Wine, has three buttons where Windows has one, and a larger
+// font of its own).
+LONG captionWidth(HWND box) {
+    const int length = GetWindowTextLengthW(box);
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof(metrics);
+    if (length <= 0 ||
+        SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0) == 0) {
+        return 0;
+    }
+    std::wstring title(static_cast<std::size_t>(length) + 1, L'\0');
+    title.resize(static_cast<std::size_t>(GetWindowTextW(box, title.data(), length + 1)));
+    HFONT font = CreateFontIndirectW(&metrics.lfCaptionFont);
+    HDC dc = GetDC(box);
+    SIZE extent{};
+    HGDIOBJ previous = font != nullptr ? SelectObject(dc, font) : nullptr;
+    GetTextExtentPoint32W(dc, title.c_str(), static_cast<int>(title.size()), &extent);
+    if (previous != nullptr) {
+        SelectObject(dc, previous);
+    }
+    ReleaseDC(box, dc);
+    if (font != nullptr) {
+        DeleteObject(font);
+    }
+    return 2 * extent.cx + 6 * GetSystemMetrics(SM_CXSIZE);
+}
+
+BOOL CALLBACK shiftAcross(HWND child, LPARAM by) {
+    if (GetParent(child) != GetAncestor(child, GA_ROOT)) {
+        return TRUE;
+    }
+    RECT place{};
+    GetWindowRect(child, &place);
+    MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&place), 2);
+    SetWindowPos(child, nullptr, place.left + static_cast<LONG>(by), place.top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return TRUE;
+}
+
+// Wide enough for its title, which the system does not size the box for; what it laid
+// out inside moves with the middle.
+void widenForTitle(HWND box) {
+    RECT rect{};
+    if (GetWindowRect(box, &rect) == 0) {
+        return;
+    }
+    const LONG width = rect.right - rect.left;
+    const LONG needed = captionWidth(box);
+    if (needed > width) {
+        SetWindowPos(box, nullptr, 0, 0, needed, rect.bottom - rect.top,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        EnumChildWindows(box, &shiftAcross, (needed - width) / 2);
+    }
+}
+
 // The system writes the message from the left edge; a box of the game's centres it,
 // line by line, over the button.
 BOOL CALLBACK centreText(HWND child, LPARAM /*unused*/) {
@@ -69,7 +128,7 @@ CentredBox::CentredBox(HWND owner) {
         return;
     }
     boxOwner = owner;
-    hook_ = SetWindowsHookExW(WH_CBT, &CentredBox::watch, nullptr, GetCurrentThreadId());
+    hook_ = SetWindowsHookExW(WH_CALLWNDPROCRET, &CentredBox::watch, nullptr, GetCurrentThreadId());
 }
 
 CentredBox::~CentredBox() {
@@ -79,13 +138,17 @@ CentredBox::~CentredBox() {
     boxOwner = nullptr;
 }
 
-// The box is laid out for its text before it is first activated, just before it is
-// shown: moved then, it is never seen anywhere else. Once moved, the hook's work is
-// done; any later activation (the player coming back to the box) leaves it be.
+// The box is laid out once the system has laid it out for its text, as its dialog
+// procedure returns from WM_INITDIALOG and before it is first shown: moved then, it
+// is never seen anywhere else. (Earlier, at its first activation, the system may not
+// have placed its button yet: the focus it gives the button is what activates it.)
+// Once laid out, the hook's work is done.
 LRESULT CALLBACK CentredBox::watch(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == HCBT_ACTIVATE && boxOwner != nullptr) {
-        const auto box = reinterpret_cast<HWND>(wParam);
+    const auto* message = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+    if (code == HC_ACTION && boxOwner != nullptr && message->message == WM_INITDIALOG) {
+        HWND box = message->hwnd;
         if (isDialog(box) && GetWindow(box, GW_OWNER) == boxOwner) {
+            widenForTitle(box);
             centreOver(box, boxOwner);
             EnumChildWindows(box, &centreText, 0);
             boxOwner = nullptr;

@@ -130,6 +130,20 @@ describe("the page on a phone", () => {
         await server?.close();
     });
 
+    // A game of the block's own, upright, its clock in the test's hands; the block
+    // leaves no error on the page.
+    const gameOfTheBlock = () => {
+        const block = {};
+        before(async () => {
+            block.game = await harness.openGame(browser, server.url, { clock: true, viewport: UPRIGHT });
+        });
+        after(async () => {
+            assert.deepEqual(block.game.errors, [], "no error on the page");
+            await block.game.page.close();
+        });
+        return block;
+    };
+
     describe("held upright", () => {
         let game, fingers, read, at;
 
@@ -291,19 +305,11 @@ describe("the page on a phone", () => {
     });
 
     describe("turned on its side", () => {
-        let game;
-
-        before(async () => {
-            game = await harness.openGame(browser, server.url, { clock: true, viewport: UPRIGHT });
-        });
-        after(async () => {
-            assert.deepEqual(game.errors, [], "no error on the page");
-            await game.page.close();
-        });
+        const block = gameOfTheBlock();
 
         it("fills the height with the field, the controls at its sides, drawn again at the turn",
            async () => {
-            const { page } = game;
+            const { page } = block.game;
             const upright = await page.$eval("#field", (c) => c.width);
             await page.setViewport(TURNED);
             await page.waitForFunction((w) => document.getElementById("field").width !== w, { timeout: 5000 }, upright);
@@ -324,19 +330,11 @@ describe("the page on a phone", () => {
     });
 
     describe("left alone", () => {
-        let game;
-
-        before(async () => {
-            game = await harness.openGame(browser, server.url, { clock: true, viewport: UPRIGHT });
-        });
-        after(async () => {
-            assert.deepEqual(game.errors, [], "no error on the page");
-            await game.page.close();
-        });
+        const block = gameOfTheBlock();
 
         it("shows You Lose at 122 s with an OK a finger can hit, and plays on once it is tapped",
            { timeout: 120000 }, async () => {
-            const { page } = game;
+            const { page } = block.game;
             const read = await readerOf(page);
             await waitScene(page, (s) => read.formationSteps(s, 41) === 0, "the start scene");
             await harness.setClockRate(page, FASTER);

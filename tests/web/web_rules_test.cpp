@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -183,6 +187,25 @@ TEST(PictureChoice, IndexesOnlyTheDrawingsEachPictureHas) {
     const std::vector<runtime::PictureAsset> pictures{{"only", {}}, {"two", {}, {{3, {}}}}};
     EXPECT_EQ(runtime::web::chosenDrawings(pictures, 2), (std::vector<std::int32_t>{0, 1}));
     EXPECT_EQ(runtime::web::chosenDrawings(pictures, 0.5), (std::vector<std::int32_t>{0, 0}));
+}
+
+// The page fetches each drawing by its file's name: the file of each is the one the
+// program's own drawing is made from, byte for byte.
+TEST(PictureChoice, NamesTheFileOfEachDrawingThatHoldsIt) {
+    const runtime::FormLayout form = layout::zarnokLayout();
+    EXPECT_EQ(runtime::web::drawingFile(form.pictures[0], 0), "grey_ball.jpg");
+    EXPECT_EQ(runtime::web::drawingFile(form.pictures[0], 2), "grey_ball_3x.jpg");
+    for (const runtime::PictureAsset& picture : form.pictures) {
+        for (std::size_t drawing = 0; drawing <= picture.larger.size(); ++drawing) {
+            const std::string name = runtime::web::drawingFile(picture, drawing);
+            std::ifstream file(std::string(BRELLIX_ASSETS_DIR) + "/" + name, std::ios::binary);
+            ASSERT_TRUE(file) << name;
+            const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(file), {}};
+            const std::span<const unsigned char> own =
+                drawing == 0 ? picture.bytes : picture.larger[drawing - 1].bytes;
+            EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), own.begin(), own.end())) << name;
+        }
+    }
 }
 
 class PaintListTest : public ::testing::Test {

@@ -18,7 +18,8 @@ class BoxAt2x(unittest.TestCase):
     def test_the_box_is_centred_over_the_game_at_twice_the_size(self):
         box = self.game.wait_box(LATEST_BOX_SECONDS)
         width, height = wine_harness.check_box(self, self.game, box, "2x")
-        # Wine's box for "You Lose" is 100 x 63 at 1x; its margins do not all double.
+        # Wine's box for "You Lose" is 184 x 63 at 1x, wide enough for its title; its
+        # margins do not all double.
         self.assertGreater(width, 180)
         self.assertGreater(height, 90)
 

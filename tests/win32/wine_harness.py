@@ -105,6 +105,30 @@ def enter_game(stack, screen=(1024, 768), dpi=96):
     return game
 
 
+def check_box_title(case, screen, game, box):
+    """The title "zarnok" whole in the window manager's title bar of the box: six
+    letters of the active title's light ink, each as tall as a small letter at least,
+    where a title cut short by the frame's buttons shows its ellipsis's low dots."""
+    bx, by, bw, _ = game.place(box)
+    _, _, top, _ = game.frame_extents(box)
+    case.assertGreater(top, 0, "the box has a title bar")
+    rows = screen.region(bx, by - top, bx + bw, by)
+    columns = []
+    for x in range(bw):
+        ink = [y for y, row in enumerate(rows) if min(row[3 * x:3 * x + 3]) >= 230]
+        columns.append((min(ink), max(ink)) if ink else None)
+    letters, run = [], None
+    for span in columns + [None]:
+        if span is None:
+            if run:
+                letters.append(run[1] - run[0] + 1)
+            run = None
+        else:
+            run = span if run is None else (min(run[0], span[0]), max(run[1], span[1]))
+    tall = [h for h in letters if h >= 4]
+    case.assertGreaterEqual(len(tall), 6, "the title's letters: heights %s" % letters)
+
+
 def check_box(case, game, box, name):
     """The system's message box as the game shows it: centred over the game's window,
     its message centred over the button, and the game's window (frame and all) wholly
@@ -122,8 +146,10 @@ def check_box(case, game, box, name):
     case.assertIsNotNone(text, "no message")
     case.assertLessEqual(abs(text[0] + text[2] - shot.width), 3, text)
 
-    left, right, top, bottom = game.frame_extents(game.window)
     screen = Screenshot.of(game.x.screen().root)
+    check_box_title(case, screen, game, box)
+
+    left, right, top, bottom = game.frame_extents(game.window)
     rows = screen.region(gx - left, gy - top, gx + gw + right, gy + gh + bottom)
     Screenshot(len(rows[0]) // 3, len(rows), b"".join(rows)).save("wine_box_over_game_" + name)
     ax, ay, aw, ah = game.work_area()
