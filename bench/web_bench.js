@@ -226,9 +226,13 @@ async function firstPaint(url) {
     try {
         const page = (await browser.pages())[0] || await browser.newPage();
         await page.goto(url, { waitUntil: "load" });
-        await page.waitForFunction(() => performance.getEntriesByName("first-contentful-paint").length > 0,
-                                   { timeout: 30000 });
-        return await page.evaluate(() => performance.getEntriesByName("first-contentful-paint")[0].startTime);
+        // A page that never paints anything contentful has no figure (NaN).
+        const painted = await page.waitForFunction(
+            () => performance.getEntriesByName("first-contentful-paint").length > 0,
+            { timeout: 10000 }).then(() => true, () => false);
+        return painted
+            ? await page.evaluate(() => performance.getEntriesByName("first-contentful-paint")[0].startTime)
+            : NaN;
     } finally {
         await browser.close();
     }

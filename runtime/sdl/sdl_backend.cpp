@@ -25,6 +25,7 @@
 #include "runtime/sdl/event_translation.h"
 #include "runtime/sdl/event_wait.h"
 #include "runtime/sdl/font_match.h"
+#include "runtime/sdl/gamepad_reader.h"
 #include "runtime/sdl/in_window_box.h"
 #include "runtime/sdl/key_filter.h"
 #include "runtime/sdl/key_map.h"
@@ -169,6 +170,21 @@ constexpr Micros kLongWait = 250 * kMicrosPerMilli;
 Micros sleepTowards(Micros deadline, Micros now) {
     const Micros left = deadline - now;
     return left > kLongWait ? left - left / 256 - kMicrosPerMilli : left;
+}
+
+// The look for a new pad needs no precision: it is made on any wake that comes this
+// close to when it is due, and a wake of its own is not cut in two. So the looks fall
+// in with the ticks' wakes where they can.
+constexpr Micros kPadLookNear = 10 * kMicrosPerMilli;
+
+// How long to sleep towards `deadline` when the pads are due at `padsDue`.
+Micros sleepFor(std::optional<Micros> deadline, Micros padsDue, Micros now) {
+    const Micros padsIn = padsDue - now;
+    if (!deadline) {
+        return padsIn;
+    }
+    const Micros toDeadline = sleepTowards(*deadline, now);
+    return padsIn + kPadLookNear < *deadline - now ? std::min(toDeadline, padsIn) : toDeadline;
 }
 
 // Gives the window the client size of its scale, in SDL's units, and moves it back
@@ -362,7 +378,7 @@ struct SdlBackend::Impl {
 
     void take(const SDL_Event& event, std::vector<InputEvent>& events) {
         // What is left of a box that has gone is nobody's.
-        if (!ofGameWindow(event)) {
+        if (!ofGameWindow(event) || pads.take(event, microsSince(start), events)) {
             return;
         }
         if (event.type == SDL_WINDOWEVENT &&
@@ -492,26 +508,34 @@ struct SdlBackend::Impl {
             takeQueued(serverKeys, wayland, batch);
             if (batch.empty()) {
                 std::optional<SDL_Event> taken;
-                if (waiter.sleep(std::nullopt, taken) == sdl::EventWait::Woken::Failed) {
+                if (waiter.sleep(
+                        pads.readInterval(refreshInterval.value_or(kFallbackRefreshInterval)),
+                        taken) == sdl::EventWait::Woken::Failed) {
                     throw BoxUnavailable(std::string("it cannot wait for an answer: ") +
                                          SDL_GetError());
                 }
                 if (taken) {
                     batch.push_back({*taken, serverKeys.keyOf(*taken)});
-                    takeQueued(serverKeys, wayland, batch);
                 }
+                // Pumped after any wake: the pads are read as SDL's pump left them.
+                takeQueued(serverKeys, wayland, batch);
             }
             if (inWindowBox) {
                 dismissed = answeredInWindow(batch);
             }
+            const Micros t = microsSince(start);
             for (const QueuedEvent& q : batch) {
                 endOnQuit(q.event);
                 if (box && windowOf(q.event) == box->windowId()) {
                     dismissed = box->dismissedBy(q.event) || dismissed;
-                } else {
+                } else if (!pads.take(q.event, t, keptFromBox)) {
                     takeDuringBox(q.event);
                 }
             }
+            // The south button or Start dismisses the box, as Return does. What the
+            // pads did meanwhile goes to the form's loop, which knows it came under
+            // the box and keeps it from the form.
+            dismissed = pads.read(t, keptFromBox) || dismissed;
         }
         if (inWindowBox) {
             // The keyboard never left the game's window.
@@ -602,6 +626,9 @@ struct SdlBackend::Impl {
     const ControlStore* lastScene = nullptr;
     std::vector<QueuedEvent> pumped;      // what the last pumps brought, not yet taken
     std::vector<InputEvent> keptFromBox;  // for the form's loop, once the box has gone
+    Micros padsDue = 0;                   // when the pads are next to be read
+    // Last: the pads are looked for once the window is up, and let go before it goes.
+    sdl::GamepadReader pads;
 };
 
 SdlBackend::SdlBackend(const FormLayout& layout) {
@@ -627,19 +654,32 @@ void SdlBackend::sleepUntil(std::optional<Micros> deadline) {
     // Whatever the display has sent is taken in before sleeping: some of it may have
     // been read while the last frame went out, and no sleep would notice it.
     takeQueued(impl.serverKeys, impl.wayland, impl.pumped);
-    const Micros t = now();
-    if (sdl::quitSignalled() || !impl.pumped.empty() || !impl.keptFromBox.empty() ||
-        (deadline && t >= *deadline)) {
-        return;
+    for (;;) {
+        const Micros t = now();
+        if (sdl::quitSignalled() || !impl.pumped.empty() || !impl.keptFromBox.empty() ||
+            (deadline && t >= *deadline)) {
+            return;
+        }
+        // SDL has nothing to sleep on for a pad: the sleep ends when the pads are due.
+        // A connected one is read by takeInput; for a new one SDL's controller layer is
+        // asked, and the loop sleeps on without a turn if there is none.
+        if (t + (impl.pads.anyConnected() ? 0 : kPadLookNear) >= impl.padsDue) {
+            if (impl.pads.anyConnected() || impl.pads.found()) {
+                return;
+            }
+            impl.padsDue = t + kPadSearchInterval;
+        }
+        std::optional<SDL_Event> taken;
+        const sdl::EventWait::Woken woken =
+            impl.waiter.sleep(sleepFor(deadline, impl.padsDue, t), taken);
+        impl.recorder.woke();
+        if (taken) {
+            impl.pumped.push_back({*taken, impl.serverKeys.keyOf(*taken)});
+        }
+        if (woken != sdl::EventWait::Woken::ByTimeout) {
+            return;
+        }
     }
-    const std::optional<Micros> timeout =
-        deadline ? std::optional(sleepTowards(*deadline, t)) : std::nullopt;
-    std::optional<SDL_Event> taken;
-    impl.waiter.sleep(timeout, taken);
-    if (taken) {
-        impl.pumped.push_back({*taken, impl.serverKeys.keyOf(*taken)});
-    }
-    impl.recorder.woke();
 }
 
 void SdlBackend::takeInput(std::vector<InputEvent>& events) {
@@ -655,6 +695,16 @@ void SdlBackend::takeInput(std::vector<InputEvent>& events) {
     // is told by what stands next to it.
     takeQueued(impl.serverKeys, impl.wayland, impl.pumped);
     impl.takeBatch(impl.pumped, events);
+    // Connected pads are read a refresh apart, the first as soon as one is plugged in.
+    if (impl.pads.anyConnected()) {
+        const Micros t = now();
+        const Micros refresh = impl.refreshInterval.value_or(kFallbackRefreshInterval);
+        if (t >= impl.padsDue) {
+            impl.pads.read(t, events);
+            impl.padsDue = t + refresh;
+        }
+        impl.padsDue = std::min(impl.padsDue, t + refresh);
+    }
 }
 
 std::optional<Micros> SdlBackend::refreshInterval() const {

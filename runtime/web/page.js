@@ -28,6 +28,7 @@ Module.brellixPage = (function () {
     let wake = null;
     let wakeTimer = 0;
     let over = false;
+    let boxOpen = false;
 
     function wakeUp() {
         cancelTimer();
@@ -215,6 +216,67 @@ Module.brellixPage = (function () {
     addEventListener("wheel", (e) => root.classList.contains("touch") && e.ctrlKey && e.preventDefault(),
                      { passive: false });
 
+    // The gamepads, by the standard mapping, read at the animation frame from a
+    // gamepadconnected to the last pad gone; a reading goes to the program when it
+    // differs from the pad's last, and the program's core makes keys of them. (A pad
+    // shows in Chromium once a button of it has been pressed.)
+    const PAD_READ = 1, PAD_GONE = 2;
+    const PAD_LEFT = 1, PAD_RIGHT = 2, PAD_SOUTH = 4, PAD_START = 8;
+    const padEvents = [];  // [kind, index, buttons, stick x, when]
+    const padsRead = new Map();  // index: [buttons, stick x] last handed over
+    let padFrame = 0;
+    let boxWake = null;
+    const held = (pad, n) => n < pad.buttons.length && pad.buttons[n].pressed;
+
+    function postPad(event) {
+        if (over) {
+            return;
+        }
+        padEvents.push(event);
+        wakeUp();
+        if (boxWake) {
+            const resume = boxWake;
+            boxWake = null;
+            resume(0);
+        }
+    }
+
+    function readPads() {
+        padFrame = 0;
+        const present = new Set();
+        for (const pad of navigator.getGamepads()) {
+            if (!pad || !pad.connected || pad.mapping !== "standard") {
+                continue;
+            }
+            present.add(pad.index);
+            const buttons = (held(pad, 14) ? PAD_LEFT : 0) | (held(pad, 15) ? PAD_RIGHT : 0) |
+                            (held(pad, 0) ? PAD_SOUTH : 0) | (held(pad, 9) ? PAD_START : 0);
+            const stick = pad.axes.length ? pad.axes[0] : 0;
+            const last = padsRead.get(pad.index);
+            if (!last || last[0] !== buttons || last[1] !== stick) {
+                padsRead.set(pad.index, [buttons, stick]);
+                postPad([PAD_READ, pad.index, buttons, stick, now()]);
+            }
+        }
+        for (const index of [...padsRead.keys()]) {
+            if (!present.has(index)) {
+                padsRead.delete(index);
+                postPad([PAD_GONE, index, 0, 0, now()]);
+            }
+        }
+        if (present.size && !over) {
+            padFrame = requestAnimationFrame(readPads);
+        }
+    }
+    // A pad gone is read once more, to tell which.
+    function watchPads() {
+        if (!padFrame && navigator.getGamepads) {
+            padFrame = requestAnimationFrame(readPads);
+        }
+    }
+    addEventListener("gamepadconnected", watchPads);
+    addEventListener("gamepaddisconnected", watchPads);
+
     // The pictures' drawings are files of the page's own, fetched and decoded when the
     // canvas first draws at their scale: a screen gets only its own scale's.
     const files = [];     // by id, the file of each drawing: its own, then the larger ones
@@ -228,7 +290,6 @@ Module.brellixPage = (function () {
 
     const CLEAR = 1, PICTURE = 2, RECT = 3, TEXT = 4;
     let pending = null;
-    let drawn = false;
     let boxFace = "";
 
     function fetchDrawing(file) {
@@ -263,9 +324,6 @@ Module.brellixPage = (function () {
     }
 
     function drawPending() {
-        if (!pending) {
-            return;  // drawn already, at once
-        }
         // Emscripten's minifier of this file does not know shorthand properties or
         // destructuring: both are written out.
         const op = pending.op, texts = pending.texts, fields = pending.fields, within = pending.within;
@@ -345,7 +403,7 @@ Module.brellixPage = (function () {
             lastDeadline = deadline;
             return new Promise((resolve) => {
                 wake = resolve;
-                if (events.length) {
+                if (events.length || padEvents.length) {
                     wakeUp();
                 } else {
                     armTimer(deadline);
@@ -353,7 +411,7 @@ Module.brellixPage = (function () {
             });
         },
 
-        hasEvents: () => (events.length ? 1 : 0),
+        hasEvents: () => (events.length || padEvents.length ? 1 : 0),
 
         // The next event's type and flags; its stamp goes to `stamp` (a double), a
         // key's code and key to the two buffers.
@@ -423,15 +481,24 @@ Module.brellixPage = (function () {
                 requestAnimationFrame(drawPending);
             }
             pending = lastFrame = { op: op, texts: texts, fields: fields, within: within };
-            // The first frame goes to the screen at once.
-            if (!drawn) {
-                drawn = true;
-                drawPending();
-            }
         },
 
         // Resolves with 1 once the box is dismissed, or with 0 at once when the page
         // cannot show it.
+        // The next of the pads' readings: its kind, with the pad's index, its stick and
+        // when it was read in `details`, and its buttons from bit 8 on.
+        nextPad: function (details) {
+            const event = padEvents.shift();
+            if (!event) {
+                return 0;
+            }
+            HEAPF64[details >> 3] = event[1];
+            HEAPF64[(details >> 3) + 1] = event[3];
+            HEAPF64[(details >> 3) + 2] = event[4];
+            return event[0] | (event[2] << 8);
+        },
+
+        // Opens the box: 1 once it is up, 0 when the page cannot show it.
         box: function (title, text) {
             boxTitle.textContent = title;
             boxText.textContent = text;
@@ -440,20 +507,43 @@ Module.brellixPage = (function () {
             if (boxFace) {
                 dialog.style.setProperty("--label-face", boxFace);
             }
+            // Escape closes a dialog by itself; that counts as OK, as the button does.
+            const closed = () => {
+                boxOpen = false;
+                canvas.focus();
+                if (boxWake) {
+                    const resume = boxWake;
+                    boxWake = null;
+                    resume(1);
+                }
+            };
+            dialog.addEventListener("close", closed, { once: true });
+            try {
+                dialog.showModal();
+            } catch (e) {
+                dialog.removeEventListener("close", closed);
+                return 0;
+            }
+            boxOpen = true;
+            return 1;
+        },
+
+        // Resolves to 1 once the box has been dismissed, or to 0 when a pad has been
+        // read meanwhile, which may dismiss it.
+        waitBox: function () {
             return new Promise((resolve) => {
-                // Escape closes a dialog by itself; that counts as OK, as the button does.
-                const closed = () => {
-                    canvas.focus();
+                if (!boxOpen) {
                     resolve(1);
-                };
-                dialog.addEventListener("close", closed, { once: true });
-                try {
-                    dialog.showModal();
-                } catch (e) {
-                    dialog.removeEventListener("close", closed);
+                } else if (padEvents.length) {
                     resolve(0);
+                } else {
+                    boxWake = resolve;
                 }
             });
+        },
+
+        closeBox: function () {
+            dialog.close();
         },
 
         // The game could not start: the page says why, in its notice of start-up

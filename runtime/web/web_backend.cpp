@@ -31,8 +31,11 @@ EM_JS(void, page_show, (), { Module.brellixPage.show(); });
 EM_JS(void, page_paint,
       (const std::int32_t* ops, int count, int fields, const int* areas, int areaCount),
       { Module.brellixPage.paint(ops, count, fields, areas, areaCount); });
-EM_ASYNC_JS(int, page_box, (const char* title, const char* text),
-            { return await Module.brellixPage.box(UTF8ToString(title), UTF8ToString(text)); });
+EM_JS(int, page_box, (const char* title, const char* text),
+      { return Module.brellixPage.box(UTF8ToString(title), UTF8ToString(text)); });
+EM_ASYNC_JS(int, page_wait_box, (), { return await Module.brellixPage.waitBox(); });
+EM_JS(void, page_close_box, (), { Module.brellixPage.closeBox(); });
+EM_JS(int, page_next_pad, (double* details), { return Module.brellixPage.nextPad(details); });
 EM_JS(void, page_log, (const char* line), { console.error(UTF8ToString(line)); });
 EM_JS(void, page_start_failed, (const char* text),
       { Module.brellixPage.startFailed(UTF8ToString(text)); });
@@ -61,6 +64,13 @@ constexpr int kAltFlag = 1 << 10;
 constexpr int kRepeatsInCoreFlag = 1 << 11;
 constexpr int kMadeUpFlag = 1 << 12;
 constexpr int kTypeMask = 0xff;
+
+// What the page's pad queue holds, as nextPad() tells it, and its buttons' bits.
+enum PadEvent : int { kNoPad = 0, kPadRead = 1, kPadGone = 2 };
+constexpr int kPadLeft = 1 << 8;
+constexpr int kPadRight = 2 << 8;
+constexpr int kPadSouth = 4 << 8;
+constexpr int kPadStart = 8 << 8;
 
 }  // namespace
 
@@ -104,7 +114,7 @@ void WebBackend::show() {
 }
 
 void WebBackend::sleepUntil(std::optional<Micros> deadline) {
-    if (page_has_events() != 0 || (deadline && now() >= *deadline)) {
+    if (!keptFromBox_.empty() || page_has_events() != 0 || (deadline && now() >= *deadline)) {
         return;
     }
     // The browser runs meanwhile; the page wakes the program at the deadline or with
@@ -112,7 +122,37 @@ void WebBackend::sleepUntil(std::optional<Micros> deadline) {
     page_wait(deadline ? static_cast<double>(*deadline) / kMicrosPerMs : -1.0);
 }
 
+bool WebBackend::takePads(std::vector<InputEvent>& events) {
+    bool dismisses = false;
+    double details[3] = {};
+    for (;;) {
+        const int taken = page_next_pad(details);
+        const auto pad = static_cast<Gamepads::PadId>(details[0]);
+        const auto at = static_cast<Micros>(std::floor(details[2] * kMicrosPerMs));
+        switch (taken & kTypeMask) {
+            case kPadRead: {
+                PadReading reading;
+                reading.dpadLeft = (taken & kPadLeft) != 0;
+                reading.dpadRight = (taken & kPadRight) != 0;
+                reading.south = (taken & kPadSouth) != 0;
+                reading.start = (taken & kPadStart) != 0;
+                reading.stickX = static_cast<float>(details[1]);
+                dismisses = pads_.read(pad, reading, at, events) || dismisses;
+                break;
+            }
+            case kPadGone:
+                pads_.remove(pad, at, events);
+                break;
+            default:
+                return dismisses;
+        }
+    }
+}
+
 void WebBackend::takeInput(std::vector<InputEvent>& events) {
+    events.insert(events.end(), keptFromBox_.begin(), keptFromBox_.end());
+    keptFromBox_.clear();
+    takePads(events);
     char code[32];
     char key[32];
     // When the event happened, on the page's clock (ms).
@@ -177,9 +217,17 @@ void WebBackend::present(const ControlStore& scene, const SceneChanges& changes)
 
 // The box is the page's own modal dialog. The program is suspended in it until it is
 // dismissed, so no key or timer event reaches the form meanwhile.
+// The page's dialog takes Return, Escape and its button itself; a pad's south button or
+// Start is the core's to tell. What the pads did meanwhile goes to the form's loop,
+// which knows it came under the box and keeps it from the form.
 void WebBackend::showBox(const std::string& title, const std::string& text) {
     if (page_box(title.c_str(), text.c_str()) == 0) {
         throw BoxUnavailable("the page cannot open its dialog");
+    }
+    while (page_wait_box() == 0) {
+        if (takePads(keptFromBox_)) {
+            page_close_box();
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "runtime/core/backend.h"
 #include "runtime/core/form_layout.h"
 #include "runtime/core/frame_damage.h"
+#include "runtime/core/gamepads.h"
 #include "runtime/web/canvas_geometry.h"
 
 namespace runtime {
@@ -38,6 +39,9 @@ class WebBackend : public Backend {
 
   private:
     void fitCanvas();
+    // The pads' readings waiting to be taken, as key events; true when one dismisses
+    // a box.
+    bool takePads(std::vector<InputEvent>& events);
 
     std::vector<PictureAsset> pictures_;
     float clientWidth_;
@@ -47,6 +51,8 @@ class WebBackend : public Backend {
     std::vector<std::int32_t> ops_;
     FrameDamage damage_{PixelSize{}};
     std::vector<int> areaFields_;  // x, y, width, height of each area a frame changes
+    Gamepads pads_;
+    std::vector<InputEvent> keptFromBox_;  // the pads' keys under the box, for the loop
 };
 
 }  // namespace runtime

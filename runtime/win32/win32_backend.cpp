@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -13,6 +15,7 @@
 #include "runtime/win32/text.h"
 #include "runtime/win32/tick_wait.h"
 #include "runtime/win32/wic_pictures.h"
+#include "runtime/win32/xinput_pads.h"
 
 namespace runtime {
 
@@ -47,12 +50,14 @@ void showSystemBox(HWND owner, const std::string& title, const std::string& text
 }  // namespace
 
 struct Win32Backend::Impl {
-    explicit Impl(const FormLayout& layout)
+    Impl(const FormLayout& layout, const Clock& clock)
         : inbox(start),
           window(layout, inbox),
           painter(layout, decoder),
           damage(window.clientSize(), window.mapping()),
-          refreshInterval(displayRefreshInterval(window.handle())) {
+          refreshInterval(displayRefreshInterval(window.handle())),
+          pads(clock) {
+        pads.setRefreshInterval(refreshInterval.value_or(kFallbackRefreshInterval));
         rescale();
     }
 
@@ -87,6 +92,7 @@ struct Win32Backend::Impl {
         if (inbox.rescaled) {
             inbox.rescaled = false;
             refreshInterval = displayRefreshInterval(window.handle());
+            pads.setRefreshInterval(refreshInterval.value_or(kFallbackRefreshInterval));
             rescale();
         }
     }
@@ -101,9 +107,11 @@ struct Win32Backend::Impl {
     FrameDamage damage;
     win32::TickWait waiter;
     std::optional<Micros> refreshInterval;
+    win32::XInputPads pads;
 };
 
-Win32Backend::Win32Backend(const FormLayout& layout) : impl_(std::make_unique<Impl>(layout)) {}
+Win32Backend::Win32Backend(const FormLayout& layout)
+    : impl_(std::make_unique<Impl>(layout, *this)) {}
 
 Win32Backend::~Win32Backend() = default;
 
@@ -121,15 +129,22 @@ void Win32Backend::sleepUntil(std::optional<Micros> deadline) {
         return;
     }
     const Micros t = now();
-    if (deadline && t >= *deadline) {
+    // Nothing wakes the loop when a pad moves: the wait ends when the pads are due.
+    const Micros pads = impl_->pads.nextReadAt();
+    if ((deadline && t >= *deadline) || t >= pads) {
         return;
     }
-    impl_->waiter.sleep(deadline ? std::optional(*deadline - t) : std::nullopt);
+    std::optional<Micros> timeout = deadline ? std::optional(*deadline - t) : std::nullopt;
+    if (pads != INT64_MAX) {
+        timeout = std::min(timeout.value_or(pads - t), pads - t);
+    }
+    impl_->waiter.sleep(timeout);
 }
 
 void Win32Backend::takeInput(std::vector<InputEvent>& events) {
     impl_->pump();
     std::vector<InputEvent>& queued = impl_->inbox.events;
+    impl_->pads.read(now(), queued);
     events.insert(events.end(), queued.begin(), queued.end());
     queued.clear();
 }
@@ -157,6 +172,13 @@ void Win32Backend::present(const ControlStore& scene, const SceneChanges& change
 // still meanwhile: the window procedure only notes what comes, and no timer event
 // reaches the form while a box is open. A close asked for meanwhile comes after it.
 void Win32Backend::showBox(const std::string& title, const std::string& text) {
+    // What the pads do meanwhile goes to the form's loop with the rest, which knows it
+    // came under the box and keeps it from the form.
+    impl_->pads.watchBox(impl_->window.handle(), impl_->inbox.events);
+    struct Unwatch {
+        win32::XInputPads& pads;
+        ~Unwatch() { pads.stopWatchingBox(); }
+    } unwatch{impl_->pads};
     showSystemBox(impl_->window.handle(), title, text);
 }
 

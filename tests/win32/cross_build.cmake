@@ -14,3 +14,15 @@ foreach(step configure build)
         message(FATAL_ERROR "the Windows build failed at its ${step} step (${status})")
     endif()
 endforeach()
+
+file(MAKE_DIRECTORY ${BINARY_DIR}/test-pads)
+# The scripted pads' XInput DLL of the gamepad test, beside the build rather than in
+# it: it is the test's, and never goes out with the program.
+execute_process(
+    COMMAND x86_64-w64-mingw32-gcc-posix -std=c11 -O2 -Wall -Wextra -Werror -shared
+            -o ${BINARY_DIR}/test-pads/xinput1_4.dll
+            ${SOURCE_DIR}/tests/win32/scripted_xinput.c -static-libgcc
+    RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "the scripted XInput DLL failed to build (${status})")
+endif()
