@@ -242,6 +242,18 @@ const percent = (cpu, s) => `${(100 * cpu / s).toFixed(2)} %`;
 const verdict = (ok) => (ok ? "met   " : "MISSED");
 const kb = (bytes) => `${(bytes / 1024).toFixed(1)} KB`;
 
+// The browser's own floor for a page in play: the static scene and one small box, a
+// bullet's size, moved across it by a CSS animation on the compositor, no script.
+function compositorFloor(staticPage) {
+    const bullet = "#bullet { position: absolute; left: 0; top: 300px; width: 4px; height: 16px; " +
+        "background: #fff;\n  animation: across 1.5s linear infinite alternate; will-change: transform; }\n" +
+        "@keyframes across { to { transform: translateX(700px); } }";
+    return fs.readFileSync(staticPage, "utf8")
+        .replace("<title>The start scene, shown once</title>", "<title>The start scene and one moving box</title>")
+        .replace("</style>", `${bullet}</style>`)
+        .replace("</div></main>", '<div id="bullet"></div>\n</div></main>');
+}
+
 async function main() {
     // The reference pages and their pictures beside a copy of the site.
     const folder = fs.mkdtempSync(path.join(os.tmpdir(), "brellix-web-bench-"));
@@ -249,7 +261,7 @@ async function main() {
     const root = path.resolve(__dirname, "..");
     fs.copyFileSync(path.join(__dirname, "web_raf_loop.html"), path.join(folder, "raf.html"));
     fs.copyFileSync(path.join(__dirname, "web_static.html"), path.join(folder, "static.html"));
-    fs.copyFileSync(path.join(__dirname, "web_floor.html"), path.join(folder, "floor.html"));
+    fs.writeFileSync(path.join(folder, "floor.html"), compositorFloor(path.join(__dirname, "web_static.html")));
     for (const name of ["grey_ball.jpg", "green_ball.jpg"]) {
         fs.copyFileSync(path.join(root, "assets", name), path.join(folder, name));
     }

@@ -62,20 +62,6 @@ function setStick(page, x) {
 
 const steps = async (page) => scene.shipSteps(await harness.canvasPixels(page));
 
-async function waitFor(page, test, what, timeout = 5000) {
-    const end = Date.now() + timeout;
-    for (;;) {
-        const shot = await harness.canvasPixels(page);
-        if (test(shot)) {
-            return shot;
-        }
-        if (Date.now() > end) {
-            assert.fail(`timed out waiting for ${what}`);
-        }
-        await sleep(20);
-    }
-}
-
 // The ship's place once it has stood still for `quiet` ms.
 async function settled(page, quiet = 500) {
     let last = await steps(page), since = Date.now();
@@ -97,7 +83,7 @@ describe("a gamepad in the page", () => {
         server = await harness.serve(site);
         browser = await harness.launch();
         game = await harness.openGame(browser, server.url, { clock: true });
-        await waitFor(game.page, (s) => scene.shipSteps(s) === 0, "the ship at its start");
+        await harness.waitScene(game.page, (s) => scene.shipSteps(s) === 0, "the ship at its start");
         await plugIn(game.page);
     });
     after(async () => {
@@ -127,7 +113,7 @@ describe("a gamepad in the page", () => {
         assert.ok(moved <= Math.floor((releasedBy - pressed) / 100) + 1, `${moved} steps`);
         assert.ok(moved >= Math.floor((released - pressed) / 100) - 2, `${moved} steps`);
         await setButton(page, DPAD_LEFT, true);
-        await waitFor(page, (s) => scene.shipSteps(s) < stopped, "the ship back on the D-pad's left");
+        await harness.waitScene(page, (s) => scene.shipSteps(s) < stopped, "the ship back on the D-pad's left");
         await setButton(page, DPAD_LEFT, false);
         await settled(page);
     });
@@ -140,7 +126,7 @@ describe("a gamepad in the page", () => {
         await sleep(600);
         assert.equal(await steps(page), start, "the stick at 30 % moved the ship");
         await setStick(page, 0.8);
-        await waitFor(page, (s) => scene.shipSteps(s) > start, "the ship moved by the stick");
+        await harness.waitScene(page, (s) => scene.shipSteps(s) > start, "the ship moved by the stick");
         await setStick(page, 0);
         const stopped = await settled(page);
         await sleep(400);
@@ -151,7 +137,7 @@ describe("a gamepad in the page", () => {
         const { page } = game;
         const pressed = await harness.gameClock(page);
         await setButton(page, SOUTH, true);
-        await waitFor(page, (s) => scene.bullets(s).length >= 1, "a bullet", 2000);
+        await harness.waitScene(page, (s) => scene.bullets(s).length >= 1, "a bullet", 2000);
         let most = 0;
         for (;;) {
             const shot = await harness.canvasPixels(page);
@@ -172,7 +158,7 @@ describe("a gamepad in the page", () => {
         const { page } = game;
         const start = await settled(page, 900);
         await setButton(page, DPAD_LEFT, true);
-        await waitFor(page, (s) => scene.shipSteps(s) <= start - 3, "the ship moving left");
+        await harness.waitScene(page, (s) => scene.shipSteps(s) <= start - 3, "the ship moving left");
         await pullOut(page);
         const stopped = await settled(page);
         await sleep(500);

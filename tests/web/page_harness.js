@@ -178,7 +178,22 @@ async function middleOf(page, selector) {
     });
 }
 
-module.exports = { serve, launch, openGame, canvasPixels, gameClock, setClockRate, Fingers, middleOf };
+// Polls the canvas until `test` holds for a shot of it; returns that shot.
+async function waitScene(page, test, what, timeout = 10000) {
+    const end = Date.now() + timeout;
+    for (;;) {
+        const shot = await canvasPixels(page);
+        if (test(shot)) {
+            return shot;
+        }
+        if (Date.now() > end) {
+            throw new Error(`timed out waiting for ${what}`);
+        }
+        await new Promise((resolve) => setTimeout(resolve, 20));
+    }
+}
+
+module.exports = { serve, launch, openGame, canvasPixels, waitScene, gameClock, setClockRate, Fingers, middleOf };
 
 // The label's box as the page draws `text` in the score's font, white on black, as a
 // string of 0 and 1 like scene.scoreMask.

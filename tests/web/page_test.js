@@ -31,22 +31,6 @@ async function letTimePass(page, ms) {
     await harness.setClockRate(page, 1);
 }
 
-// Polls the canvas until `test` holds for a shot; returns that shot.
-async function waitScene(page, test, what, timeout = 10000) {
-    const end = Date.now() + timeout;
-    let shot;
-    for (;;) {
-        shot = await harness.canvasPixels(page);
-        if (test(shot)) {
-            return shot;
-        }
-        if (Date.now() > end) {
-            assert.fail(`timed out waiting for ${what}`);
-        }
-        await sleep(20);
-    }
-}
-
 async function scoreReads(page, shot, text) {
     return scene.scoreMask(shot) === await harness.scoreMaskOf(page, text, scene.SCORE_BOX);
 }
@@ -78,7 +62,7 @@ describe("the page", () => {
                 return [c.width, c.height, r.width, r.height];
             });
             assert.deepEqual(size, [705, 632, 705, 632]);
-            const shot = await waitScene(game.page, (s) => scene.shipSteps(s) === 0, "the ship");
+            const shot = await harness.waitScene(game.page, (s) => scene.shipSteps(s) === 0, "the ship");
             for (let k = 0; k < scene.ENEMIES; ++k) {
                 assert.ok(scene.ballAt(shot, scene.enemyPlace(k), scene.isGrey), `enemy ${k}`);
             }
@@ -135,10 +119,10 @@ describe("the page", () => {
 
         it("fires at the space bar and scores 1 for the hit", async () => {
             await game.page.keyboard.press("Space");
-            await waitScene(game.page, (s) => scene.bullets(s).length === 1, "the bullet");
+            await harness.waitScene(game.page, (s) => scene.bullets(s).length === 1, "the bullet");
             // From the ship's start the bullet passes between two enemies of the last
             // row and meets enemy 26 of the row above.
-            const shot = await waitScene(game.page, (s) => scene.formationSteps(s, 26) === null &&
+            const shot = await harness.waitScene(game.page, (s) => scene.formationSteps(s, 26) === null &&
                                          scene.bullets(s).length === 0, "the hit");
             assert.ok(await scoreReads(game.page, shot, "1"), "the score reads 1");
             for (const k of [25, 27, 36, 37]) {
@@ -200,7 +184,7 @@ describe("the page", () => {
             const { page } = game;
             const start = scene.shipSteps(await harness.canvasPixels(page));
             await page.keyboard.down("ArrowLeft");
-            await waitScene(page, (s) => scene.shipSteps(s) <= start - 2, "the ship moving left");
+            await harness.waitScene(page, (s) => scene.shipSteps(s) <= start - 2, "the ship moving left");
             // Left let go elsewhere on the page, and Right played there: the form hears
             // none of it, and the ship runs on.
             await page.evaluate(() => document.getElementById("field").blur());
@@ -254,7 +238,7 @@ describe("the page", () => {
                 assert.deepEqual(await canvasSize(), expected, JSON.stringify(viewport));
             }
             // Sized afresh, the field is drawn again whole.
-            const shot = await waitScene(game.page, (s) => scene.shipSteps(s) === 0, "the ship");
+            const shot = await harness.waitScene(game.page, (s) => scene.shipSteps(s) === 0, "the ship");
             for (let k = 0; k < scene.ENEMIES; ++k) {
                 assert.notEqual(scene.formationSteps(shot, k), null, `enemy ${k}`);
             }
@@ -270,7 +254,7 @@ describe("the page", () => {
                 await showOn({ width: 900, height: 760, deviceScaleFactor: ratio }, 705 * ratio);
                 const picture = await harness.pictureOf(page, name, side, side);
                 let bad;
-                await waitScene(page, (s) => (bad = harness.mismatches(s, x, y, picture)) === 0,
+                await harness.waitScene(page, (s) => (bad = harness.mismatches(s, x, y, picture)) === 0,
                                 `${name} at ratio ${ratio}`).catch((e) => {
                     throw new Error(`${e.message}: ${bad} pixels differ`);
                 });
@@ -383,7 +367,7 @@ describe("the page", () => {
         it("shows You Lose in a box titled zarnok, and plays on once Enter dismisses it",
            { timeout: 280000 }, async () => {
             const { page } = game;
-            await waitScene(page, (s) => scene.formationSteps(s, 41) === 0, "the start scene");
+            await harness.waitScene(page, (s) => scene.formationSteps(s, 41) === 0, "the start scene");
             // 61 steps of 2 s bring the last row past the ship's line: 122 s, run
             // twenty times faster here.
             if (!realTime) {
@@ -433,7 +417,7 @@ describe("the page", () => {
             await page.keyboard.up("ArrowLeft");
             // The wave is back at the top: the enemies up to the one that crossed the
             // line (32) had made their step of that tick, so stand one step lower.
-            const shot = await waitScene(page, (s) => {
+            const shot = await harness.waitScene(page, (s) => {
                 const zero = scene.formationSteps(s, 0), last = scene.formationSteps(s, 41);
                 return zero !== null && last !== null && zero === last + 1 && last <= 3;
             }, "the wave at its start");
@@ -469,7 +453,7 @@ describe("the page", () => {
                 }
                 await dismiss();
                 await page.waitForFunction(() => !document.getElementById("box").open, { timeout: 5000 });
-                await waitScene(page, (s) => {
+                await harness.waitScene(page, (s) => {
                     const last = scene.formationSteps(s, 41);
                     return last !== null && last <= 3;
                 }, `the wave at its start after ${how}`);

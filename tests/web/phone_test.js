@@ -104,20 +104,6 @@ async function readerOf(page) {
     return scene.atScale(scale);
 }
 
-async function waitScene(page, test, what, timeout = 10000) {
-    const end = Date.now() + timeout;
-    for (;;) {
-        const shot = await harness.canvasPixels(page);
-        if (test(shot)) {
-            return shot;
-        }
-        if (Date.now() > end) {
-            assert.fail(`timed out waiting for ${what}`);
-        }
-        await sleep(20);
-    }
-}
-
 describe("the page on a phone", () => {
     let server, browser;
 
@@ -156,7 +142,7 @@ describe("the page on a phone", () => {
                 at[name] = await harness.middleOf(game.page, `::-p-aria(${name})`);
             }
             at.field = await harness.middleOf(game.page, "#field");
-            await waitScene(game.page, (s) => read.shipSteps(s) === 0, "the ship at its start");
+            await harness.waitScene(game.page, (s) => read.shipSteps(s) === 0, "the ship at its start");
         });
         after(async () => {
             assert.deepEqual(game.errors, [], "no error on the page");
@@ -211,13 +197,13 @@ describe("the page on a phone", () => {
             await fingers.press(1, at.Right);
             await sleep(300);
             await fingers.press(2, at.Fire);
-            await waitScene(game.page, (s) => read.bullets(s).length >= 1, "the bullet");
+            await harness.waitScene(game.page, (s) => read.bullets(s).length >= 1, "the bullet");
             await fingers.lift(2);
             await sleep(300);
             await fingers.lift(1);
             await sleep(200);
             assert.ok(await shipSteps() >= before + 4, "the ship went on while Fire was tapped");
-            await waitScene(game.page, (s) => read.bullets(s).length === 0, "the bullet's end");
+            await harness.waitScene(game.page, (s) => read.bullets(s).length === 0, "the bullet's end");
         });
 
         it("keeps three bullets in flight in the second second of a held Fire", async () => {
@@ -236,7 +222,7 @@ describe("the page on a phone", () => {
             await fingers.lift(1);
             await harness.setClockRate(page, 1);
             assert.equal(most, 3, "three bullets in flight at once");
-            await waitScene(page, (s) => read.bullets(s).length === 0, "the bullets' end");
+            await harness.waitScene(page, (s) => read.bullets(s).length === 0, "the bullets' end");
             await sleep(600);
             assert.equal(await bulletsNow(), 0, "no bullet leaves once Fire is lifted");
         });
@@ -322,7 +308,7 @@ describe("the page on a phone", () => {
             assert.equal(await pixelsShownOtherwise(page), 0, "the field shown pixel for pixel");
             // Sized afresh, the whole field is drawn again at its new scale.
             const read = await readerOf(page);
-            const shot = await waitScene(page, (s) => read.shipSteps(s) === 0, "the ship");
+            const shot = await harness.waitScene(page, (s) => read.shipSteps(s) === 0, "the ship");
             for (let k = 0; k < scene.ENEMIES; ++k) {
                 assert.notEqual(read.formationSteps(shot, k), null, `enemy ${k}`);
             }
@@ -336,7 +322,7 @@ describe("the page on a phone", () => {
            { timeout: 120000 }, async () => {
             const { page } = block.game;
             const read = await readerOf(page);
-            await waitScene(page, (s) => read.formationSteps(s, 41) === 0, "the start scene");
+            await harness.waitScene(page, (s) => read.formationSteps(s, 41) === 0, "the start scene");
             await harness.setClockRate(page, FASTER);
             await page.waitForSelector("#box[open]", { timeout: 60000 });
             const shown = await harness.gameClock(page);
@@ -351,7 +337,7 @@ describe("the page on a phone", () => {
             const fingers = await harness.Fingers.of(page);
             await fingers.tap(await harness.middleOf(page, "#box button"));
             await page.waitForFunction(() => !document.getElementById("box").open, { timeout: 5000 });
-            await waitScene(page, (s) => {
+            await harness.waitScene(page, (s) => {
                 const last = read.formationSteps(s, 41);
                 return last !== null && last <= 3;
             }, "the wave at its start");

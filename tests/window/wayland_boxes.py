@@ -143,6 +143,25 @@ class Session:
         os.killpg(self.weston.process.pid, signal.SIGKILL)
 
 
+def pointer_out_and_in(server):
+    """The X pointer out of every window under it and back in: a window of our own
+    put over the whole screen for a moment, and taken away."""
+    x = server.connect()
+    try:
+        screen = x.screen()
+        cover = screen.root.create_window(0, 0, screen.width_in_pixels,
+                                          screen.height_in_pixels, 0, screen.root_depth,
+                                          override_redirect=True)
+        cover.map()
+        x.sync()
+        time.sleep(0.2)
+        cover.destroy()
+        x.sync()
+        time.sleep(0.2)
+    finally:
+        x.close()
+
+
 class WaylandBoxes(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -211,17 +230,29 @@ class WaylandBoxes(unittest.TestCase):
         close = (x + width - 16 * session.SCALE, y - 12 * session.SCALE)
         # The frame learns where the pointer is from its moves before it takes a click:
         # they go in steps from the corner where weston's pointer rests, as a hand
-        # moves it.
-        s.weston.park_pointer()
-        time.sleep(0.5)
-        start = (s.weston.width() - 1, session.OUTPUT[1] * session.SCALE - 1)
-        for k in range(1, 13):
-            s.server.xdotool("mousemove", str(start[0] + (close[0] - start[0]) * k // 12),
-                             str(start[1] + (close[1] - start[1]) * k // 12))
-            time.sleep(0.05)
-        time.sleep(0.5)
-        s.weston.screenshot().save("wayland_before_closing")
-        status, _ = s.game.time_exit(first=lambda: s.server.xdotool("click", "1"))
+        # moves it. weston's X11 back end follows the X pointer only once it has seen
+        # the pointer enter its output's window, and the X server's pointer has been
+        # inside that window, which fills the screen, since weston mapped it (an
+        # enter it may have missed): the pointer is first taken out and in again.
+        for attempt in range(1, 4):
+            pointer_out_and_in(s.server)
+            s.weston.park_pointer()
+            time.sleep(0.5)
+            start = (s.weston.width() - 1, session.OUTPUT[1] * session.SCALE - 1)
+            for k in range(1, 13):
+                s.server.xdotool("mousemove", str(start[0] + (close[0] - start[0]) * k // 12),
+                                 str(start[1] + (close[1] - start[1]) * k // 12))
+                time.sleep(0.05)
+            time.sleep(0.5)
+            s.weston.screenshot().save("wayland_before_closing_%d" % attempt)
+            try:
+                status, _ = s.game.time_exit(timeout=6 if attempt < 3 else 20,
+                                             first=lambda: s.server.xdotool("click", "1"))
+                break
+            except AssertionError:
+                if attempt == 3:
+                    raise
+                s.check_running()
         self.assertEqual(status, 0, s.game.stderr)
 
     def another_client_takes_the_keyboard_and_goes(self, s):
