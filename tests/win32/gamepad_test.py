@@ -12,9 +12,10 @@ import wine_harness  # first: it makes the window tests' modules reachable
 import scripted_pads as pads  # noqa: E402
 import zarnok_scene as scene  # noqa: E402
 import xserver  # noqa: E402
+from ship_watch import ShipWatch  # noqa: E402
 
 
-class PadCase(unittest.TestCase):
+class PadCase(ShipWatch, unittest.TestCase):
     def setUp(self):
         stack = ExitStack()
         self.addCleanup(stack.close)
@@ -22,26 +23,6 @@ class PadCase(unittest.TestCase):
         self.game = pads.enter_game(stack, self.pads)
         self.game.wait_scene(lambda s: scene.ship_steps(s) == 0, what="the ship at its start")
         self.game.focus()
-
-    def steps(self):
-        steps = scene.ship_steps(self.game.screenshot())
-        self.assertIsNotNone(steps, "the ship is not drawn on a step's place")
-        return steps
-
-    def settled_steps(self, quiet=0.5):
-        last, since = self.steps(), time.monotonic()
-        deadline = since + 60
-        while time.monotonic() - since < quiet:
-            self.assertLess(time.monotonic(), deadline, "the ship never stops")
-            time.sleep(0.05)
-            now = self.steps()
-            if now != last:
-                last, since = now, time.monotonic()
-        return last
-
-    def wait_steps(self, condition, timeout, what):
-        return xserver.poll(lambda: (lambda s: s if s is not None and condition(s) else None)(
-            scene.ship_steps(self.game.screenshot())), timeout, interval=0.02, what=what)
 
     def plugged_in(self):
         self.pads.plug_in()

@@ -9,6 +9,7 @@ import time
 import unittest
 
 import harness
+from ship_watch import ShipWatch
 import zarnok_scene as scene
 import xserver
 
@@ -42,7 +43,7 @@ class PadGame(harness.Game):
             raise AssertionError("%r: %s" % (line, answer or "no answer"))
 
 
-class PadCase(unittest.TestCase):
+class PadCase(ShipWatch, unittest.TestCase):
     losing = False
 
     def setUp(self):
@@ -51,27 +52,6 @@ class PadCase(unittest.TestCase):
         self.game.wait_window()
         self.game.wait_scene(lambda s: scene.ship_steps(s) == 0, what="the ship at its start")
         self.game.focus()
-
-    def steps(self):
-        steps = scene.ship_steps(self.game.screenshot())
-        self.assertIsNotNone(steps, "the ship is not drawn on a step's place")
-        return steps
-
-    def settled_steps(self, quiet=0.5):
-        """The ship's place once it has stood still for `quiet` seconds."""
-        last, since = self.steps(), time.monotonic()
-        deadline = since + harness.WINDOW_TIMEOUT
-        while time.monotonic() - since < quiet:
-            self.assertLess(time.monotonic(), deadline, "the ship never stops")
-            time.sleep(0.05)
-            now = self.steps()
-            if now != last:
-                last, since = now, time.monotonic()
-        return last
-
-    def wait_steps(self, condition, timeout, what):
-        return xserver.poll(lambda: (lambda s: s if s is not None and condition(s) else None)(
-            scene.ship_steps(self.game.screenshot())), timeout, interval=0.02, what=what)
 
     def plugged_in(self):
         self.game.pad("attach")

@@ -5,34 +5,18 @@ import time
 import unittest
 
 import harness
+from ship_watch import ShipWatch
 import zarnok_scene as scene
 import xserver
 
 
-class ShipControl(unittest.TestCase):
+class ShipControl(ShipWatch, unittest.TestCase):
     def setUp(self):
         self.server = self.enterContext(xserver.XServer())
         self.game = self.enterContext(harness.Game(self.server))
         self.game.wait_window()
         self.game.wait_scene(lambda s: scene.ship_steps(s) == 0, what="the ship at its start")
         self.game.focus()
-
-    def ship_steps_now(self):
-        steps = scene.ship_steps(self.game.screenshot())
-        self.assertIsNotNone(steps, "the ship is not drawn on a step's place")
-        return steps
-
-    def settled_steps(self, quiet=0.5):
-        """The ship's place once it has stood still for `quiet` seconds."""
-        last, since = self.ship_steps_now(), time.monotonic()
-        deadline = since + harness.WINDOW_TIMEOUT
-        while time.monotonic() - since < quiet:
-            self.assertLess(time.monotonic(), deadline, "the ship never stops")
-            time.sleep(0.05)
-            now = self.ship_steps_now()
-            if now != last:
-                last, since = now, time.monotonic()
-        return last
 
     def test_a_held_right_arrow_steps_the_ship_until_released(self):
         hold = 1.5
@@ -41,7 +25,7 @@ class ShipControl(unittest.TestCase):
         pressed = time.monotonic()
         try:
             while time.monotonic() - pressed < hold:
-                seen.append(self.ship_steps_now())
+                seen.append(self.steps())
         finally:
             self.game.key_up("Right")
         released = time.monotonic()
@@ -58,7 +42,7 @@ class ShipControl(unittest.TestCase):
         self.assertLessEqual(stopped, int((released - pressed) / 0.1) + 1)
         # And it stays where the release left it.
         time.sleep(0.5)
-        self.assertEqual(self.ship_steps_now(), stopped)
+        self.assertEqual(self.steps(), stopped)
 
     def test_a_held_left_arrow_steps_it_back(self):
         self.game.key_down("Left")

@@ -1,0 +1,33 @@
+"""Where the ship stands, read from the game's window: now, once it has stood still,
+and once it stands where a case waits for it. For test cases with a `game` whose
+screenshots show the field."""
+
+import time
+
+import harness
+import xserver
+import zarnok_scene as scene
+
+
+class ShipWatch:
+    def steps(self):
+        steps = scene.ship_steps(self.game.screenshot())
+        self.assertIsNotNone(steps, "the ship is not drawn on a step's place")
+        return steps
+
+    def settled_steps(self, quiet=0.5):
+        """The ship's place once it has stood still for `quiet` seconds."""
+        last, since = self.steps(), time.monotonic()
+        deadline = since + harness.WINDOW_TIMEOUT
+        while time.monotonic() - since < quiet:
+            self.assertLess(time.monotonic(), deadline, "the ship never stops")
+            time.sleep(0.05)
+            now = self.steps()
+            if now != last:
+                last, since = now, time.monotonic()
+        return last
+
+    def wait_steps(self, condition, timeout, what):
+        """The ship's place once `condition` holds for it, within `timeout` seconds."""
+        return xserver.poll(lambda: (lambda s: s if s is not None and condition(s) else None)(
+            scene.ship_steps(self.game.screenshot())), timeout, interval=0.02, what=what)
