@@ -11,7 +11,6 @@ from contextlib import ExitStack
 import wine_harness  # first: it makes the window tests' modules reachable
 import scripted_pads as pads  # noqa: E402
 import zarnok_scene as scene  # noqa: E402
-import xserver  # noqa: E402
 from ship_watch import ShipWatch  # noqa: E402
 
 
@@ -81,15 +80,8 @@ class PadInPlay(PadCase):
         self.plugged_in()
         self.pads.press(pads.SOUTH)
         pressed = time.monotonic()
-        xserver.poll(lambda: scene.bullets(self.game.screenshot()), 2, interval=0,
-                     what="a bullet launched by the south button")
-        most = 0
-        while time.monotonic() - pressed < 2.0:
-            shot = self.game.screenshot()
-            if time.monotonic() - pressed >= 1.0:
-                most = max(most, len(scene.bullets(shot)))
+        most = self.most_bullets_in_second_second(pressed)
         self.pads.release(pads.SOUTH)
-        print("bullets in flight at most in the second second: %d" % most)
         self.assertEqual(most, 3)
 
     def test_4_a_pad_pulled_out_while_held_stops_the_ship(self):

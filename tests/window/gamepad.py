@@ -116,18 +116,9 @@ class PadInPlay(PadCase):
         self.plugged_in()
         self.game.pad("press south")
         pressed = time.monotonic()
-        xserver.poll(lambda: scene.bullets(self.game.screenshot()), 2, interval=0,
-                     what="a bullet launched by the south button")
-        most = 0
-        while time.monotonic() - pressed < 2.0:
-            shot = self.game.screenshot()
-            if time.monotonic() - pressed >= 1.0:
-                found = len(scene.bullets(shot))
-                if found > most:
-                    most = found
-                    shot.save("pad_bullets_in_flight")
+        most = self.most_bullets_in_second_second(
+            pressed, keep=lambda shot: shot.save("pad_bullets_in_flight"))
         self.game.pad("release south")
-        print("bullets in flight at most in the second second: %d" % most)
         self.assertEqual(most, 3)
 
     def test_a_pad_pulled_out_while_held_stops_the_ship(self):

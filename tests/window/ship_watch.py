@@ -1,6 +1,6 @@
 """Where the ship stands, read from the game's window: now, once it has stood still,
-and once it stands where a case waits for it. For test cases with a `game` whose
-screenshots show the field."""
+and once it stands where a case waits for it; and the bullets a held fire key keeps
+in flight. For test cases with a `game` whose screenshots show the field."""
 
 import time
 
@@ -31,3 +31,21 @@ class ShipWatch:
         """The ship's place once `condition` holds for it, within `timeout` seconds."""
         return xserver.poll(lambda: (lambda s: s if s is not None and condition(s) else None)(
             scene.ship_steps(self.game.screenshot())), timeout, interval=0.02, what=what)
+
+    def most_bullets_in_second_second(self, pressed, keep=None):
+        """With the fire key held since `pressed` (time.monotonic()), waits for its
+        first bullet, then the most bullets seen in flight at once in the second
+        second of the hold; `keep` is given the screenshot that first showed that many."""
+        xserver.poll(lambda: scene.bullets(self.game.screenshot()), 2, interval=0,
+                     what="a bullet launched by the fire key")
+        most = 0
+        while time.monotonic() - pressed < 2.0:
+            shot = self.game.screenshot()
+            if time.monotonic() - pressed >= 1.0:
+                found = len(scene.bullets(shot))
+                if found > most:
+                    most = found
+                    if keep is not None:
+                        keep(shot)
+        print("bullets in flight at most in the second second: %d" % most)
+        return most
