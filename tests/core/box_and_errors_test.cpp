@@ -72,6 +72,23 @@ TEST_F(BoxTest, TimersWrittenAfterTheBoxCountFromItsEnd) {
     EXPECT_EQ(probe.seen, (std::vector<std::string>{"A @100", "A @7100"}));
 }
 
+// The ticks a replay of recorded keys meets after the box keep to its close, however
+// long the player took to answer it.
+TEST_F(BoxTest, RunningTimersStandStillUnderItAndCountFromItsClose) {
+    backend().answerBoxesAfter(5'000'000);
+    probe.control("tmrB").SetEnabled(runtime::True);
+    probe.onTick = [&](const char* name) {
+        if (std::string(name) == "tmrA") {
+            probe.onTick = nullptr;
+            probe.rt().MsgBox("You Lose");
+        }
+    };
+    probe.sim.advance(100);  // the box is dismissed at 5100 ms
+    probe.sim.advance(5210 - probe.sim.nowMs());
+    EXPECT_EQ(probe.seen, (std::vector<std::string>{"B @30", "B @60", "B @90", "A @100",
+                                                    "B @5130", "B @5160", "B @5190", "A @5200"}));
+}
+
 TEST_F(BoxTest, ThatCannotBeShownIsTheRuntimesErrorReportedOnTheLog) {
     backend().failBoxes();
     bool afterBox = false;
