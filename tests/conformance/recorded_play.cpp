@@ -29,6 +29,8 @@ constexpr double kKeyFromTick = 5;
 // How far a check keeps from a step of the formation, so that reading the screen
 // never meets one.
 constexpr double kCheckFromStep = 200;
+// Longer than the formation's slowest interval: every tick near the last event is known.
+constexpr double kTicksAfter = 2100;
 
 const std::map<std::string, std::int16_t>& scriptKeys() {
     static const std::map<std::string, std::int16_t> known{{"Left", keys::kLeft},
@@ -42,9 +44,9 @@ const std::map<std::string, std::int16_t>& scriptKeys() {
 const std::map<std::string, std::pair<Action, bool>>& actions() {
     // Each action, and whether a key follows it.
     static const std::map<std::string, std::pair<Action, bool>> known{
-        {"down", {Action::Down, true}},      {"up", {Action::Up, true}},
+        {"down", {Action::Down, true}},        {"up", {Action::Up, true}},
         {"dismiss", {Action::Dismiss, false}}, {"away", {Action::Away, false}},
-        {"back", {Action::Back, false}},     {"check", {Action::Check, false}}};
+        {"back", {Action::Back, false}},       {"check", {Action::Check, false}}};
     return known;
 }
 
@@ -72,8 +74,7 @@ std::vector<ScriptEvent> parseScript(const std::string& text) {
             continue;
         }
         const auto fail = [&](const std::string& why) {
-            return std::runtime_error("line " + std::to_string(number) + ": " + why + ": " +
-                                      line);
+            return std::runtime_error("line " + std::to_string(number) + ": " + why + ": " + line);
         };
         ScriptEvent e;
         e.line = number;
@@ -145,6 +146,10 @@ class Player {
             }
             play(e);
         }
+        // On past the last event, for the ticks that come close after it.
+        if (!script.empty()) {
+            game_.sim.advanceTo(script.back().ms + kTicksAfter);
+        }
         checkTimes(script);
         return std::move(result_);
     }
@@ -153,10 +158,9 @@ class Player {
     // The box that comes before the next dismiss closes at it; one that comes with
     // none to answer it closes at once, which the rules then find.
     void answerNextBoxAt(const std::vector<ScriptEvent>& script, std::size_t from) {
-        const auto next = std::find_if(script.begin() + static_cast<long>(from), script.end(),
-                                       [](const ScriptEvent& e) {
-                                           return e.action == Action::Dismiss;
-                                       });
+        const auto next =
+            std::find_if(script.begin() + static_cast<long>(from), script.end(),
+                         [](const ScriptEvent& e) { return e.action == Action::Dismiss; });
         game_.sim.backend().answerBoxesAt(
             next == script.end() ? 0 : static_cast<runtime::Micros>(next->ms * 1000));
     }
@@ -251,6 +255,7 @@ class Player {
             broken("line of the dismiss at " + at(ms) + " ms: no box is up then");
         }
         const auto& ticks = game_.sim.backend().ticks();
+        checkTicksApart(ticks);
         for (const ScriptEvent& e : script) {
             for (const auto& [from, until] : boxes) {
                 if (e.ms > from && e.ms < until && e.action != Action::Dismiss) {
@@ -262,13 +267,38 @@ class Player {
                 const bool isKey = e.action == Action::Down || e.action == Action::Up ||
                                    e.action == Action::Away || e.action == Action::Back;
                 if (isKey && std::abs(due - e.ms) < kKeyFromTick) {
-                    broke(e, "is " + at(std::abs(due - e.ms)) + " ms from a tick of " +
-                                 tick.timer + " at " + at(due));
+                    broke(e, "is " + at(std::abs(due - e.ms)) + " ms from a tick of " + tick.timer +
+                                 " at " + at(due));
                 }
                 if (e.action == Action::Check && tick.timer == "tmrenemy" &&
                     std::abs(due - e.ms) < kCheckFromStep) {
                     broke(e, "checks " + at(std::abs(due - e.ms)) +
                                  " ms from a step of the formation at " + at(due));
+                }
+            }
+        }
+    }
+
+    // The timers a key starts tick at the key's own few milliseconds of lateness on a
+    // real machine: where the order of two ticks changes what the game does (a step of
+    // the formation and a bullet's test for hits; two bullets' tests), they keep apart.
+    void checkTicksApart(std::vector<runtime::SimBackend::Tick> ticks) {
+        std::stable_sort(ticks.begin(), ticks.end(),
+                         [](const auto& a, const auto& b) { return a.due < b.due; });
+        const auto matters = [](const runtime::SimBackend::Tick& a,
+                                const runtime::SimBackend::Tick& b) {
+            const bool aStep = a.timer == "tmrenemy", bStep = b.timer == "tmrenemy";
+            const bool aShot = a.timer == "tmrbullet", bShot = b.timer == "tmrbullet";
+            return (aStep && bShot) || (aShot && bStep) || (aShot && bShot && a.index != b.index);
+        };
+        for (std::size_t k = 0; k < ticks.size(); ++k) {
+            const runtime::Micros near = ticks[k].due + std::llround(kKeyFromTick * 1000);
+            for (std::size_t n = k + 1; n < ticks.size() && ticks[n].due < near; ++n) {
+                if (matters(ticks[k], ticks[n])) {
+                    broken("a tick of " + ticks[k].timer + " at " +
+                           at(static_cast<double>(ticks[k].due) / 1000) + " ms and one of " +
+                           ticks[n].timer + " at " + at(static_cast<double>(ticks[n].due) / 1000) +
+                           " ms: under " + at(kKeyFromTick) + " ms apart");
                 }
             }
         }

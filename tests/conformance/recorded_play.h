@@ -12,7 +12,7 @@ struct ScriptEvent {
     enum class Action { Down, Up, Dismiss, Away, Back, Check };
     double ms = 0;
     Action action = Action::Check;
-    std::string key;          // Down and Up: Left, Right, Space, Shift or Alt
+    std::string key;           // Down and Up: Left, Right, Space, Shift or Alt
     std::int16_t keyCode = 0;  // its key code
     int line = 0;
 };

@@ -85,8 +85,8 @@ TEST_F(BoxTest, RunningTimersStandStillUnderItAndCountFromItsClose) {
     };
     probe.sim.advance(100);  // the box is dismissed at 5100 ms
     probe.sim.advance(5210 - probe.sim.nowMs());
-    EXPECT_EQ(probe.seen, (std::vector<std::string>{"B @30", "B @60", "B @90", "A @100",
-                                                    "B @5130", "B @5160", "B @5190", "A @5200"}));
+    EXPECT_EQ(probe.seen, (std::vector<std::string>{"B @30", "B @60", "B @90", "A @100", "B @5130",
+                                                    "B @5160", "B @5190", "A @5200"}));
 }
 
 TEST_F(BoxTest, ThatCannotBeShownIsTheRuntimesErrorReportedOnTheLog) {

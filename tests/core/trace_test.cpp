@@ -66,33 +66,33 @@ INSTANTIATE_TEST_SUITE_P(
                                        key(Type::KeyDown, keys::kSpace, kLoad + 129.999)});
                   },
                   {"key down 37 at 50.000", "key up 37 at 120.250", "key down 32 at 129.999"}},
-        TraceCase{"keys kept from the form while another window has the keyboard",
-                  [](ProbeForm& p) {
-                      p.sim.advanceTo(kLoad + 10);
-                      p.sim.keyDown(keys::kLeft);
-                      p.sim.input(focus(Type::FocusLost));
-                      p.sim.input(key(Type::KeyUp, keys::kLeft, kLoad + 10, true));
-                      p.sim.advanceTo(kLoad + 20);
-                      p.sim.keyDown(keys::kSpace);
-                      p.sim.input(focus(Type::FocusGained));
-                      p.sim.keyUp(keys::kSpace);
-                  },
-                  {"key down 37 at 10.000", "focus lost at 10.000", "key dropped up 37 at 10.000",
-                   "key dropped down 32 at 20.000", "focus gained at 20.000",
-                   "key up 32 at 20.000"}},
-        TraceCase{"a box from its show to its close, and a key given to it",
-                  [](ProbeForm& p) {
-                      p.sim.backend().answerBoxesAfter(5'000'000);
-                      p.onTick = [&p](const char*) {
-                          p.control("tmrA").SetEnabled(runtime::False);
-                          p.rt().MsgBox("You Lose");
-                      };
-                      p.control("tmrA").SetEnabled(runtime::True);
-                      p.sim.advance(100);
-                      p.sim.stall(10, {key(Type::KeyDown, keys::kReturn, kLoad + 2000)});
-                  },
-                  {"box up at 100.000", "box closed at 5100.000",
-                   "key dropped down 13 at 2000.000"}},
+        TraceCase{
+            "keys kept from the form while another window has the keyboard",
+            [](ProbeForm& p) {
+                p.sim.advanceTo(kLoad + 10);
+                p.sim.keyDown(keys::kLeft);
+                p.sim.input(focus(Type::FocusLost));
+                p.sim.input(key(Type::KeyUp, keys::kLeft, kLoad + 10, true));
+                p.sim.advanceTo(kLoad + 20);
+                p.sim.keyDown(keys::kSpace);
+                p.sim.input(focus(Type::FocusGained));
+                p.sim.keyUp(keys::kSpace);
+            },
+            {"key down 37 at 10.000", "focus lost at 10.000", "key dropped up 37 at 10.000",
+             "key dropped down 32 at 20.000", "focus gained at 20.000", "key up 32 at 20.000"}},
+        TraceCase{
+            "a box from its show to its close, and a key given to it",
+            [](ProbeForm& p) {
+                p.sim.backend().answerBoxesAfter(5'000'000);
+                p.onTick = [&p](const char*) {
+                    p.control("tmrA").SetEnabled(runtime::False);
+                    p.rt().MsgBox("You Lose");
+                };
+                p.control("tmrA").SetEnabled(runtime::True);
+                p.sim.advance(100);
+                p.sim.stall(10, {key(Type::KeyDown, keys::kReturn, kLoad + 2000)});
+            },
+            {"box up at 100.000", "box closed at 5100.000", "key dropped down 13 at 2000.000"}},
         // Timer A is due at 100, 200 and 300: the loop that wakes at 350 gives one tick.
         TraceCase{"late ticks merged by a loop that stalled",
                   [](ProbeForm& p) {
