@@ -29,6 +29,8 @@ constexpr double kKeyFromTick = 5;
 // How far a check keeps from a step of the formation, so that reading the screen
 // never meets one.
 constexpr double kCheckFromStep = 200;
+// How long a driver may take to read the screen at a check before the next event.
+constexpr double kReadingTime = 500;
 // Longer than the formation's slowest interval: every tick near the last event is known.
 constexpr double kTicksAfter = 2100;
 
@@ -139,6 +141,9 @@ class Player {
             if (e.ms < kFirstEvent) {
                 broke(e, "comes before " + at(kFirstEvent) + " ms, in the drivers' calibration");
             }
+            if (lastCheck_ && e.ms < *lastCheck_ + kReadingTime && e.action != Action::Check) {
+                broke(e, "comes within " + at(kReadingTime) + " ms of the check before it");
+            }
             game_.sim.advanceTo(e.ms);
             if (game_.sim.ended()) {
                 broke(e, "comes after the game ended");
@@ -206,6 +211,7 @@ class Player {
     }
 
     void check(const ScriptEvent& e) {
+        lastCheck_ = e.ms;
         if (!held_.empty()) {
             broke(e, "checks with a key held");
         }
@@ -313,6 +319,7 @@ class Player {
     std::set<std::int16_t> held_;
     bool focused_ = true;
     std::vector<double> dismissals_;
+    std::optional<double> lastCheck_;
     SimulatedPlay result_;
 };
 

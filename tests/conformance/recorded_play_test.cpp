@@ -49,13 +49,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "3 ms from a tick of tmrenemy at 2000"},
         RuleCase{"a step of the formation on a bullets tick", "1960 down Space\n2110 up Space\n",
                  "a tick of tmrenemy at 2000 ms and one of tmrbullet at 2000 ms"},
-        RuleCase{"a check with a key held", "1700 down Left\n2510 check\n2550 up Left\n",
+        RuleCase{"a check with a key held", "1700 down Left\n2510 check\n3050 up Left\n",
                  "checks with a key held"},
         RuleCase{"a check with a bullet in flight", "1710 down Space\n1800 up Space\n2210 check\n",
                  "checks with a bullet in flight"},
         RuleCase{"a check near a step of the formation", "2150 check\n", "150 ms from a step"},
-        RuleCase{"a check with the keyboard elsewhere", "1710 away\n2510 check\n2610 back\n",
+        RuleCase{"a check with the keyboard elsewhere", "1710 away\n2510 check\n3050 back\n",
                  "checks with the keyboard in another window"},
+        RuleCase{"an event while the check before it is read", "2510 check\n2900 down Left\n",
+                 "comes within 500 ms of the check before it"},
         RuleCase{"a dismiss with no box up", "1710 dismiss\n", "no box is up then"},
         RuleCase{"a box with no dismiss", "122510 check\n", "with no dismiss after it"},
         RuleCase{"a key while the box is up", "122510 down Left\n123010 dismiss\n",
@@ -66,11 +68,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ScriptRulesKept, GiveTheStatesAtTheChecks) {
     const auto play =
         simulate(parseScript("1710 down Space\n1800 up Space  # a hit\n2510 check\n"
-                             "2640 down Left\n2950 up Left\n3510 check\n"));
+                             "3040 down Left\n3350 up Left\n3710 check\n"));
     EXPECT_TRUE(play.broken.empty()) << ::testing::PrintToString(play.broken);
     ASSERT_EQ(play.checks.size(), 2U);
     EXPECT_EQ(conformance::formatState(play.checks[0]), "2510 score=1 left=4920 enemies=41");
-    EXPECT_EQ(conformance::formatState(play.checks[1]), "3510 score=1 left=4320 enemies=41");
+    EXPECT_EQ(conformance::formatState(play.checks[1]), "3710 score=1 left=4320 enemies=41");
 }
 
 TEST(ScriptLines, ThatAreNoEventsAreRefusedWithTheirLine) {

@@ -11,7 +11,6 @@ run counts, and compares."""
 import math
 import os
 import re
-import statistics
 import time
 from dataclasses import dataclass, field
 
@@ -252,7 +251,8 @@ def _wait_until(driver, at):
         time.sleep(max(left - 1.0, 0) / 1000.0 if left > 1.0 else 0)
 
 
-def _poll_trace(driver, condition, timeout, what):
+def wait_trace(driver, condition, timeout, what):
+    """The trace once `condition` holds for it; NotValid after `timeout` seconds."""
     deadline = time.monotonic() + timeout
     while True:
         trace = parse_trace(driver.log())
@@ -267,19 +267,22 @@ def _poll_trace(driver, condition, timeout, what):
 
 
 def _send(driver, verb, key=None):
-    """Sends one event; the moment it went, on the driver's clock."""
-    before = driver.clock()
+    """Sends one event; the moment it went, on the driver's clock: the moment it was
+    begun, which a process held up on its way can only make earlier than the send."""
+    sent = driver.clock()
     if key is None:
         verb()
     else:
         verb(key)
-    return (before + driver.clock()) / 2
+    return sent
 
 
 def calibrate(driver):
     """The game's clock less the driver's, from three taps of the calibration key: the
-    median of (traced - sent)."""
-    _poll_trace(driver, lambda t: t.started, START_TIMEOUT, "start")
+    least of (traced - sent). A key can only come late, never early (a compositor busy
+    drawing, the game's loop busy with a frame): the least is the way a key takes when
+    nothing holds it up, which is how most come."""
+    wait_trace(driver, lambda t: t.started, START_TIMEOUT, "start")
     # The start line is written at the load and read soon after: a first guess, good
     # enough to place the taps.
     guess = -driver.clock()
@@ -292,15 +295,15 @@ def calibrate(driver):
         sent.append(_send(driver, driver.press, CALIBRATION_KEY))
         _wait_until(driver, at + CALIBRATION_HOLD - guess)
         _send(driver, driver.release, CALIBRATION_KEY)
-    trace = _poll_trace(driver, lambda t: len(t.reached(CALIBRATION_CODE)) >= len(sent),
-                        BOX_TIMEOUT, "calibration taps")
+    trace = wait_trace(driver, lambda t: len(t.reached(CALIBRATION_CODE)) >= len(sent),
+                       BOX_TIMEOUT, "calibration taps")
     traced = trace.reached(CALIBRATION_CODE)
     if len(traced) != len(sent):
         raise NotValid("%d calibration taps traced for %d sent" % (len(traced), len(sent)))
     if traced[-1] + CALIBRATION_HOLD >= FIRST_EVENT - 100:
         raise NotValid("the game was not ready for its calibration: last tap at %g ms"
                        % traced[-1])
-    return statistics.median(t - s for t, s in zip(traced, sent))
+    return min(t - s for t, s in zip(traced, sent))
 
 
 def play(script, driver, expected):
@@ -328,11 +331,11 @@ def play(script, driver, expected):
             focused = True
         elif event.action == "dismiss":
             boxes = len(parse_trace(driver.log()).boxes_closed)
-            _poll_trace(driver, lambda t: len(t.boxes_up) > boxes, BOX_TIMEOUT, "box")
+            wait_trace(driver, lambda t: len(t.boxes_up) > boxes, BOX_TIMEOUT, "box")
             driver.press("Return")
             driver.release("Return")
-            trace = _poll_trace(driver, lambda t: len(t.boxes_closed) > boxes, BOX_TIMEOUT,
-                                "close of the box")
+            trace = wait_trace(driver, lambda t: len(t.boxes_closed) > boxes, BOX_TIMEOUT,
+                               "close of the box")
             shift = trace.boxes_closed[boxes] - event.ms
         elif event.action == "check":
             checkpoint = next(checkpoints, None)
