@@ -5,9 +5,11 @@ output's X window, which shows what weston composed.
 
 weston's keyboard repeats nothing: on Wayland a client repeats a held key itself, at
 the rate the compositor tells it, and a replay's held key is one press. The keyboard
-goes to another window as on the desktop weston runs on: the X server's focus moves
-to another X client's window and weston's seat loses it; it comes back with the
-focus on weston's output.
+goes to another window as on a Wayland desktop: another program's window opens, and
+weston gives it the keyboard; when it closes, weston gives the keyboard back to the
+game's window. (Moving the X server's focus off weston's output and back instead
+loses, in weston's X11 back end, the release of a key held meanwhile, and every
+return of the keyboard after it.)
 
     wayland_replay.py path/to/zarnok SCRIPT"""
 
@@ -53,7 +55,10 @@ class QuietWeston:
         os.chmod(self.runtime_dir, 0o700)
         config = os.path.join(self.runtime_dir, "weston.ini")
         with open(config, "w") as f:
-            f.write("[output]\nname=screen0\nscale=%d\n\n[keyboard]\nrepeat-rate=0\n" % SCALE)
+            # No animation holds up the keyboard's way from one window to another.
+            f.write("[output]\nname=screen0\nscale=%d\n\n[keyboard]\nrepeat-rate=0\n\n"
+                    "[shell]\nanimation=none\nclose-animation=none\nstartup-animation=none\n"
+                    "focus-animation=none\n" % SCALE)
         self.log = open(os.path.join(self.runtime_dir, "weston.log"), "w+b")
         env = dict(os.environ, DISPLAY=self.server.name, XDG_RUNTIME_DIR=self.runtime_dir)
         env.pop("WAYLAND_DISPLAY", None)
@@ -128,8 +133,7 @@ class WaylandReplay(x11_replay.X11Replay):
             xtest.fake_input(self.x, X.MotionNotify, x=OUTPUT[0] * SCALE - 1,
                              y=OUTPUT[1] * SCALE - 1)
             self.x.sync()
-            self.other = harness.OtherClient(self.server, (0, 0), (100, 60))
-            self.other.__enter__()
+            self.other = None  # another program's window, while it has the keyboard
             self.origin = None
             self.ship_margin = _first_green_column("green_ball_2x.jpg", 50)
         except BaseException:
@@ -138,15 +142,16 @@ class WaylandReplay(x11_replay.X11Replay):
         return self
 
     def __exit__(self, *exc):
-        for part in ("other", "game", "weston"):
+        self._close_other()
+        for part in ("game", "weston"):
             if hasattr(self, part):
                 getattr(self, part).__exit__(*exc)
         self.server.__exit__(*exc)
         return False
 
     def ready(self):
-        self.other.show()
-        self.back()
+        self.x.set_input_focus(self.output, X.RevertToParent, X.CurrentTime)
+        self.x.sync()
         # weston gives the window the keyboard as it maps it, which the trace tells
         # long before a picture of the output could show the window.
         replay.wait_trace(self, lambda t: t.focus and t.focus[-1][0] == "gained",
@@ -156,13 +161,32 @@ class WaylandReplay(x11_replay.X11Replay):
             raise AssertionError("the game has %r open as its fonts" % fonts)
         self.digits = label_digits.Digits(fonts[0], SCALE)
 
+    def _focus_changes(self):
+        return len(replay.parse_trace(self.log()).focus)
+
     def away(self):
-        self.x.set_input_focus(self.other.window, X.RevertToParent, X.CurrentTime)
-        self.x.sync()
+        """Opens another program's window, which weston gives the keyboard; returns
+        once the game has heard it go."""
+        seen = self._focus_changes()
+        self.other = subprocess.Popen(["weston-flower"], env=dict(os.environ,
+                                                                  **self.weston.client_env()),
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                      start_new_session=True)
+        replay.wait_trace(self, lambda t: len(t.focus) > seen and t.focus[-1][0] == "lost",
+                          harness.WINDOW_TIMEOUT, "the keyboard going to another window")
 
     def back(self):
-        self.x.set_input_focus(self.output, X.RevertToParent, X.CurrentTime)
-        self.x.sync()
+        """Closes the other program's window; returns once the game has the keyboard
+        again."""
+        seen = self._focus_changes()
+        self._close_other()
+        replay.wait_trace(self, lambda t: len(t.focus) > seen and t.focus[-1][0] == "gained",
+                          harness.WINDOW_TIMEOUT, "the keyboard coming back")
+
+    def _close_other(self):
+        if self.other is not None:
+            xserver.end_process(self.other)
+            self.other = None
 
     def grab(self, x, y, w, h):
         """A rectangle of the output's X window."""
