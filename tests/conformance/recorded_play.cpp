@@ -26,6 +26,10 @@ constexpr double kFirstEvent = 1600;
 // How far a key keeps from every tick, so that a real machine's few milliseconds of
 // lateness never change which comes first.
 constexpr double kKeyFromTick = 5;
+// And a key comes this long after a tick at least: the frame the tick changed is
+// drawn meanwhile, and a platform that does not stamp its keys (Wayland under SDL)
+// gives the loop a key only once that is done.
+constexpr double kKeyAfterTick = 40;
 // How far a check keeps from a step of the formation, so that reading the screen
 // never meets one.
 constexpr double kCheckFromStep = 200;
@@ -175,7 +179,23 @@ class Player {
                                          held_.count(keys::kAlt) > 0);
     }
 
+    bool bulletInFlight() {
+        const runtime::ControlArray bullets = game_.sim.controls().array("tmrbullet");
+        for (std::int16_t k = 0; k < static_cast<std::int16_t>(bullets.size()); ++k) {
+            if (bullets(k).Enabled() == runtime::True) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     void play(const ScriptEvent& e) {
+        // While a bullet flies the window is drawn every 20 ms, and a platform that
+        // does not stamp its keys (Wayland under SDL) gives the loop a key only once
+        // the frame it is drawing is out: the keys keep to quiet moments.
+        if (e.action != Action::Check && e.action != Action::Dismiss && bulletInFlight()) {
+            broke(e, "comes while a bullet is in flight");
+        }
         switch (e.action) {
             case Action::Down:
                 if (!held_.insert(e.keyCode).second) {
@@ -219,11 +239,8 @@ class Player {
             broke(e, "checks with the keyboard in another window");
         }
         auto& controls = game_.sim.controls();
-        const runtime::ControlArray bullets = controls.array("tmrbullet");
-        for (std::int16_t k = 0; k < static_cast<std::int16_t>(bullets.size()); ++k) {
-            if (bullets(k).Enabled() == runtime::True) {
-                broke(e, "checks with a bullet in flight");
-            }
+        if (bulletInFlight()) {
+            broke(e, "checks with a bullet in flight");
         }
         const runtime::ControlArray enemies = controls.array("shpthem");
         CheckedState state;

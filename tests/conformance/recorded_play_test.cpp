@@ -2,6 +2,7 @@
 // simulation finds them broken; and what a script cannot be.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -30,8 +31,10 @@ class ScriptRules : public ::testing::TestWithParam<RuleCase> {};
 
 TEST_P(ScriptRules, AreFoundBroken) {
     const auto play = simulate(parseScript(GetParam().script));
-    ASSERT_EQ(play.broken.size(), 1U) << ::testing::PrintToString(play.broken);
-    EXPECT_NE(play.broken[0].find(GetParam().complaint), std::string::npos) << play.broken[0];
+    const auto found = std::find_if(play.broken.begin(), play.broken.end(), [](const auto& why) {
+        return why.find(GetParam().complaint) != std::string::npos;
+    });
+    EXPECT_NE(found, play.broken.end()) << ::testing::PrintToString(play.broken);
 }
 
 // The ship's movement ticks every 100 ms from its key, a bullet every 20 ms from its
@@ -45,13 +48,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "2 ms from a tick of tmrMoveLeft at 1800"},
         RuleCase{"a key on a tick of a bullet", "1710 down Space\n1750 up Space\n",
                  "0 ms from a tick of tmrbullet at 1750"},
+        RuleCase{"a key while a bullet is in flight", "1710 down Space\n1800 up Space\n",
+                 "line 2 (1800 ms) comes while a bullet is in flight"},
         RuleCase{"a key on a step of the formation", "1700 down Left\n1997 up Left\n",
                  "3 ms from a tick of tmrenemy at 2000"},
         RuleCase{"a step of the formation on a bullets tick", "1960 down Space\n2110 up Space\n",
                  "a tick of tmrenemy at 2000 ms and one of tmrbullet at 2000 ms"},
         RuleCase{"a check with a key held", "1700 down Left\n2510 check\n3050 up Left\n",
                  "checks with a key held"},
-        RuleCase{"a check with a bullet in flight", "1710 down Space\n1800 up Space\n2210 check\n",
+        RuleCase{"a check with a bullet in flight", "1710 down Space\n2210 check\n",
                  "checks with a bullet in flight"},
         RuleCase{"a check near a step of the formation", "2150 check\n", "150 ms from a step"},
         RuleCase{"a check with the keyboard elsewhere", "1710 away\n2510 check\n3050 back\n",
@@ -67,12 +72,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ScriptRulesKept, GiveTheStatesAtTheChecks) {
     const auto play =
-        simulate(parseScript("1710 down Space\n1800 up Space  # a hit\n2510 check\n"
-                             "3040 down Left\n3350 up Left\n3710 check\n"));
+        simulate(parseScript("1710 down Space\n2710 up Space  # a hit\n3210 check\n"
+                             "3740 down Left\n4050 up Left\n4610 check\n"));
     EXPECT_TRUE(play.broken.empty()) << ::testing::PrintToString(play.broken);
     ASSERT_EQ(play.checks.size(), 2U);
-    EXPECT_EQ(conformance::formatState(play.checks[0]), "2510 score=1 left=4920 enemies=41");
-    EXPECT_EQ(conformance::formatState(play.checks[1]), "3710 score=1 left=4320 enemies=41");
+    EXPECT_EQ(conformance::formatState(play.checks[0]), "3210 score=1 left=4920 enemies=41");
+    EXPECT_EQ(conformance::formatState(play.checks[1]), "4610 score=1 left=4320 enemies=41");
 }
 
 TEST(ScriptLines, ThatAreNoEventsAreRefusedWithTheirLine) {
