@@ -21,7 +21,9 @@ cmake --build "$build" -j "$jobs" --target zarnok floor_window vsync_loop sim_sp
     >/dev/null
 
 echo "== The game in a real window"
-PYTHONDONTWRITEBYTECODE=1 "$python" "$root/bench/window_bench.py" "$build" "$@"
+# The window tests' driver, the package brellix_testing, is found in tests/support.
+PYTHONDONTWRITEBYTECODE=1 PYTHONPATH="$root/tests/support${PYTHONPATH:+:$PYTHONPATH}" \
+    "$python" "$root/bench/window_bench.py" "$build" "$@"
 
 echo "== The game on the simulated back end (bench/sim_speed.cpp)"
 "$build/bench/sim_speed_bench"
