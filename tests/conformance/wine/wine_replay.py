@@ -15,9 +15,11 @@ from contextlib import ExitStack
 
 from Xlib import X, XK
 from Xlib.ext import xtest
+from Xlib.protocol import event as xevent
 
 import field_reading
 import harness
+import pictures
 import replay
 import wine_harness
 import xserver
@@ -31,6 +33,8 @@ OTHER_PLACE = (880, 660)
 OTHER_SIZE = (120, 80)
 SHIP_START = 4920  # twips
 HIGHEST_SCORE = 200  # past the winning score
+# The source of an activation that a window manager obeys at once (EWMH): a pager's.
+PAGER_SOURCE = 2
 
 
 def label_digits(program):
@@ -61,6 +65,23 @@ def score_mask(shot):
                    for row in shot.region(x0, y0, x1, y1) for i in range(0, len(row), 3))
 
 
+def ship_steps(shot):
+    """scene.ship_steps, sought only at the step where the ship's middle row turns
+    green: the field is read between two events of a script, some 90 ms apart."""
+    y = scene.SHIP_START[1] + scene.BALL // 2
+    row = shot.region(0, y, shot.width, y + 1)[0]
+    green = next((i // 3 for i in range(0, len(row), 3)
+                  if harness.is_green(tuple(row[i:i + 3]))), None)
+    if green is None:
+        return None
+    for steps in range(-25, 25):
+        x = scene.ship_place(steps)[0]
+        if x <= green < x + scene.BALL // 2 and \
+                pictures.mismatches(shot, (x, scene.SHIP_START[1]), "green_ball.jpg") == 0:
+            return steps
+    return None
+
+
 class WineDriver(replay.Driver):
     def __init__(self, digits):
         self.digits = digits
@@ -88,6 +109,7 @@ class WineDriver(replay.Driver):
         self.x = server.connect()
         self.stack.callback(self.x.close)
         self.x.change_keyboard_control(auto_repeat_mode=X.AutoRepeatModeOff)
+        self.net_active = self.x.intern_atom("_NET_ACTIVE_WINDOW")
         self.keycodes = {name: self.x.keysym_to_keycode(XK.string_to_keysym(sym))
                          for name, sym in KEYSYMS.items()}
         self.x.sync()
@@ -113,13 +135,22 @@ class WineDriver(replay.Driver):
     # --- the keyboard ---------------------------------------------------------
 
     def active(self, window):
-        prop = self.game.x.screen().root.get_full_property(
-            self.game.x.intern_atom("_NET_ACTIVE_WINDOW"), X.AnyPropertyType)
+        prop = self.x.screen().root.get_full_property(self.net_active, X.AnyPropertyType)
         return prop is not None and len(prop.value) > 0 and prop.value[0] == window.id
 
     def give_keyboard(self, window):
-        if not self.active(window):
-            self.game.focus(window)
+        """Asks openbox to activate `window`, as a pager does (a click's effect, with
+        no process to start on the way), and waits until it has."""
+        if self.active(window):
+            return
+        root = self.x.screen().root
+        request = xevent.ClientMessage(window=window, client_type=self.net_active,
+                                       data=(32, [PAGER_SOURCE, X.CurrentTime, 0, 0, 0]))
+        root.send_event(request, event_mask=X.SubstructureRedirectMask |
+                        X.SubstructureNotifyMask)
+        self.x.sync()
+        xserver.poll(lambda: self.active(window), harness.EXIT_TIMEOUT, interval=0.001,
+                     what="the window to take the keyboard")
 
     def ready(self):
         self.give_keyboard(self.game.wait_window())
@@ -142,16 +173,16 @@ class WineDriver(replay.Driver):
             self.give_keyboard(self.game.window)
 
     def away(self):
-        self.game.focus(self.other.window)
+        self.give_keyboard(self.other.window)
 
     def back(self):
-        self.game.focus()
+        self.give_keyboard(self.game.window)
 
     # --- the field ------------------------------------------------------------
 
     def state(self):
         shot = self.game.screenshot()
-        steps = scene.ship_steps(shot)
+        steps = ship_steps(shot)
         return replay.State(self.digits.get(score_mask(shot)),
                             None if steps is None else SHIP_START + scene.SHIP_STEP * steps,
                             field_reading.enemies_visible(shot))
