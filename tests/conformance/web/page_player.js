@@ -108,13 +108,11 @@ async function main() {
         await page.goto(server.url + "?trace");
         let front = page;
         // A key goes at its moment, given on the machine's monotonic clock (Python's
-        // time.monotonic()), without waiting for the page to take the one before:
-        // puppeteer's keyboard sends in order. The answer is the moment it went.
+        // time.monotonic()), to the page in front, without waiting for it to take the
+        // key before: puppeteer's keyboard sends in order.
         const key = async (way, name, at) => {
             await until(Number(at));
-            const sent = monotonic();
             front.keyboard[way](KEYS[name]);
-            return sent;
         };
         const commands = {
             down: (name, at) => key("down", name, at),
@@ -127,7 +125,6 @@ async function main() {
             back: async (at) => {
                 await until(Number(at));
                 await page.bringToFront();
-                await page.focus("#field");
                 front = page;
             },
             state: async () => {
