@@ -18,12 +18,12 @@ from Xlib.ext import xtest
 from Xlib.protocol import event as xevent
 
 import field_reading
-import harness
-import pictures
 import replay
-import wine_harness
-import xserver
-import zarnok_scene as scene
+from brellix_testing import harness
+from brellix_testing import pictures
+from brellix_testing import wine_harness
+from brellix_testing import xserver
+from brellix_testing import zarnok_scene as scene
 
 # The script's key names as X names them.
 KEYSYMS = {"Left": "Left", "Right": "Right", "Space": "space", "Shift": "Shift_L",
