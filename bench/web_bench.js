@@ -344,10 +344,15 @@ async function main() {
                     `[${paints.page.map((v) => v.toFixed(0)).join(" ")}], the static page ` +
                     `${fcp.static.toFixed(1)} ms [${paints.static.map((v) => v.toFixed(0)).join(" ")}]`);
 
-        const ticks = [...(runs.rest || []), ...(runs.play || [])].flatMap((r) => r.ticks);
-        const late = ticks.map(([due, taken]) => taken - due).sort((a, b) => a - b);
-        console.log(`tick lateness over ${late.length} ticks: median ${quantile(late, 0.5).toFixed(2)} ms, ` +
-                    `p99 ${quantile(late, 0.99).toFixed(2)} ms, max ${Number(late[late.length - 1]).toFixed(2)} ms`);
+        // In play the ticks due before the screen's next frame are taken at that frame,
+        // together; at rest each comes by a timer of its own. Both, and the two apart.
+        const lateness = (list) => (list || []).flatMap((r) => r.ticks).map(([due, taken]) => taken - due)
+            .sort((a, b) => a - b);
+        const late = lateness([...(runs.rest || []), ...(runs.play || [])]);
+        for (const [what, list] of [["", late], [", at rest", lateness(runs.rest)], [", in play", lateness(runs.play)]]) {
+            console.log(`tick lateness${what} over ${list.length} ticks: median ${quantile(list, 0.5).toFixed(2)} ms, ` +
+                        `p99 ${quantile(list, 0.99).toFixed(2)} ms, max ${Number(list[list.length - 1]).toFixed(2)} ms`);
+        }
         const driftMs = wanted("drift") ? await drift(server.url) : null;
         console.log(`drift of the movement timer over 60 ticks: ${driftMs === null ? "not measured" : driftMs.toFixed(2) + " ms"}`);
 
