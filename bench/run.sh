@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # `make bench`: figures of speed and memory, printed and never asserted.
 #
-# Builds a bench build of its own (the shipped game's release flags, no sanitizers,
-# and the SDL back end's timing recorder compiled in: BRELLIX_BENCH_PROBES), then
+# Builds a bench build of its own (the bench preset: the shipped game's release flags,
+# no sanitizers, and the SDL back end's timing recorder compiled in), then
 # runs the game in a real window under Xvfb beside the two reference programs, and
 # the benchmark of the simulated back end. Arguments go to bench/window_bench.py
 # (--runs N, --seconds S, --drift-runs N). BENCH_BUILD overrides the build folder.
@@ -15,13 +15,14 @@ jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 python=/usr/bin/python3
 [ -x "$python" ] || python=python3
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRELLIX_SANITIZE=OFF \
-    -DBRELLIX_TESTS=ON -DBRELLIX_BENCH_PROBES=ON >/dev/null
+(cd "$root" && cmake --preset bench -B "$build" >/dev/null)
 cmake --build "$build" -j "$jobs" --target zarnok floor_window vsync_loop sim_speed_bench \
     >/dev/null
 
 echo "== The game in a real window"
-PYTHONDONTWRITEBYTECODE=1 "$python" "$root/bench/window_bench.py" "$build" "$@"
+# The window tests' driver, the package brellix_testing, is found in tests/support.
+PYTHONDONTWRITEBYTECODE=1 PYTHONPATH="$root/tests/support${PYTHONPATH:+:$PYTHONPATH}" \
+    "$python" "$root/bench/window_bench.py" "$build" "$@"
 
 echo "== The game on the simulated back end (bench/sim_speed.cpp)"
 "$build/bench/sim_speed_bench"

@@ -9,21 +9,18 @@ timing to the file named by BRELLIX_BENCH_LOG."""
 
 import argparse
 import os
-import sys
 import tempfile
 import threading
 import time
 from contextlib import ExitStack
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tests", "window"))
+from brellix_testing import harness
+from brellix_testing import xserver
 
-import harness  # noqa: E402
-import key_player  # noqa: E402
-import probe_log  # noqa: E402
-import proc_stats  # noqa: E402
-import report  # noqa: E402
-import xserver  # noqa: E402
+import key_player
+import probe_log
+import proc_stats
+import report
 
 # After the window is up: for start-up work to be done before measuring starts.
 SETTLE_SECONDS = 1.0

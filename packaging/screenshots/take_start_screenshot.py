@@ -6,19 +6,19 @@ Usage: take_start_screenshot.py <zarnok executable> [<output png>]
 Runs the game on an X server of its own (Xvfb, no window manager, so the window is its
 client area alone), waits until the first wave stands drawn and still, and writes the
 window's pixels as an RGB PNG, by default over packaging/screenshots/start.png.
-Needs Xvfb and python3-xlib (Debian packages xvfb and python3-xlib)."""
+Needs Xvfb and python3-xlib (Debian packages xvfb and python3-xlib), and tests/support on
+the PYTHONPATH: `cmake --build build/test --target start_screenshot` runs it so, on the
+test build's zarnok."""
 
 import os
 import subprocess
 import sys
 import time
 
+from brellix_testing.screenshot import Screenshot
+from brellix_testing import xserver
+
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(HERE)), "tests", "support"))
-
-import xserver  # noqa: E402
-from screenshot import Screenshot  # noqa: E402
-
 CAPTION = "Brellix"
 CLIENT_SIZE = (705, 632)
 TIMEOUT = 60.0

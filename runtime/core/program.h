@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdlib>
 #include <exception>
 #include <string>
 
@@ -11,12 +12,16 @@ namespace runtime {
 // it, and the one way a start that fails is told on every platform: one line on the
 // log, then a box where the platform can show one without the game's window, then
 // status 1. A platform tells its own way through two static verbs of its back end:
-// logLine(line) and startFailureBox(title, text).
+// logLine(line) and startFailureBox(title, text). ZARNOK_TRACE=1 asks for the trace of
+// the player's events on the log (runtime/core/trace.h).
 template <typename PlatformBackend, typename Form>
 int runProgram(const FormLayout& layout) {
     try {
         PlatformBackend backend(layout);
         Runtime rt(layout, backend);
+        if (traceAsked(std::getenv("ZARNOK_TRACE"))) {
+            rt.traceEvents();
+        }
         // The form routes the runtime's events to its handlers for as long as it lives.
         // cppcheck-suppress unreadVariable
         Form form(rt);

@@ -22,6 +22,7 @@ Runtime::Runtime(const FormLayout& layout, Backend& backend)
       store_(layout, clock_),
       frames_(layout),
       boxTitle_(layout.applicationTitle),
+      trace_(backend),
       timerHandlers_(store_.all().size()) {}
 
 void Runtime::onTimer(std::string_view timerName, TimerHandler handler) {
@@ -40,14 +41,17 @@ void Runtime::onTimer(std::string_view timerName, TimerHandler handler) {
 }
 
 // The box covers the scene as it stands: what the handler has changed so far is
-// presented first, the losing step under "You Lose". While it is up the loop stands
-// still; the ticks that fell due meanwhile come once each after it.
+// presented first, the losing step under "You Lose". While it is up the loop and the
+// timers stand still; they count again from its close.
 void Runtime::MsgBox(const std::string& text) {
     presentNow();
     const Micros from = backend_.now();
+    trace_.boxUp(from);
     showBox(text);
     const Micros until = backend_.now();
+    trace_.boxClosed(until);
     gate_.boxWasUp(from, until);
+    restartTimersAfterBox(store_.controls_, store_.timerSlots(), until);
     clock_.catchUp(until);
 }
 
@@ -103,6 +107,9 @@ bool Runtime::guarded(Body&& body) {
 
 bool Runtime::start() {
     return guarded([&] {
+        if (traceAsked_) {
+            trace_.begin(backend_.now());
+        }
         if (load_) {
             load_();
         }
@@ -149,8 +156,10 @@ void Runtime::dispatchInOrder() {
 
 void Runtime::dispatch(const InputEvent& event, Micros at) {
     switch (event.type) {
-        case InputEvent::Type::KeyDown:
-            if (!gate_.admits(event, at)) {
+        case InputEvent::Type::KeyDown: {
+            const bool admitted = gate_.admits(event, at);
+            trace_.key(event, admitted, at);
+            if (!admitted) {
                 break;
             }
             if (event.repeatsInCore) {
@@ -160,17 +169,22 @@ void Runtime::dispatch(const InputEvent& event, Micros at) {
                 keyDown_(event.keyCode, event.shift);
             }
             break;
-        case InputEvent::Type::KeyUp:
+        }
+        case InputEvent::Type::KeyUp: {
             if (event.repeatsInCore) {
                 repeats_.release(event.keyCode);
             }
-            if (gate_.admits(event, at) && keyUp_) {
+            const bool admitted = gate_.admits(event, at);
+            trace_.key(event, admitted, at);
+            if (admitted && keyUp_) {
                 keyUp_(event.keyCode, event.shift);
             }
             break;
+        }
         case InputEvent::Type::FocusGained:
         case InputEvent::Type::FocusLost:
             gate_.admits(event, at);
+            trace_.focus(event, at);
             break;
         case InputEvent::Type::Exposed:
             store_.markSceneChanged();
@@ -182,8 +196,6 @@ void Runtime::dispatch(const InputEvent& event, Micros at) {
 }
 
 void Runtime::dispatchTicksDueBy(Micros t) {
-    // Ticks that fell due while a handler waited in a message box come now, once
-    // each: the box lets no timer event through while it is open.
     clock_.holdAt(t);
     const Micros at = clock_.latest();
     for (const std::int16_t keyCode : repeats_.takeDue(at)) {
@@ -193,6 +205,9 @@ void Runtime::dispatchTicksDueBy(Micros t) {
     }
     while (const auto tick = takeDueTimer(store_.controls_, store_.timerSlots(), at)) {
         const Control& timer = store_.all()[tick->slot];
+        if (tick->merged > 1) {
+            trace_.merged(timer, tick->merged, at);
+        }
         backend_.tickDispatched(timer, tick->due);
         const TimerHandler& handler = timerHandlers_[tick->slot];
         if (handler) {

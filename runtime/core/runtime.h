@@ -13,6 +13,7 @@
 #include "runtime/core/frame.h"
 #include "runtime/core/key_gate.h"
 #include "runtime/core/key_repeat.h"
+#include "runtime/core/trace.h"
 
 namespace runtime {
 
@@ -38,6 +39,10 @@ class Runtime {
     // Services the form calls.
     void MsgBox(const std::string& text);
     [[noreturn]] void End();
+
+    // Writes what becomes of the player's events on the log from the load on
+    // (runtime/core/trace.h); before start().
+    void traceEvents() { traceAsked_ = true; }
 
     // Raises Load and shows the window; false when the program already ended.
     bool start();
@@ -94,6 +99,8 @@ class Runtime {
     FrameMaker frames_;
     std::string boxTitle_;
     KeyGate gate_;
+    Trace trace_;
+    bool traceAsked_ = false;
     std::function<void()> load_;
     KeyHandler keyDown_, keyUp_;
     std::vector<TimerHandler> timerHandlers_;  // by slot

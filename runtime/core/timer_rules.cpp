@@ -44,11 +44,21 @@ std::optional<TakenTick> takeDueTimer(std::vector<Control>& controls,
         return std::nullopt;
     }
     Control& t = controls[*first];
-    const TakenTick taken{*first, t.due};
     const Micros period = millis(t.interval);
     const Micros missed = (now - t.due) / period;
+    const TakenTick taken{*first, t.due, missed + 1};
     t.due += (missed + 1) * period;
     return taken;
+}
+
+void restartTimersAfterBox(std::vector<Control>& controls,
+                           const std::vector<std::size_t>& timerSlots, Micros closed) {
+    for (const std::size_t slot : timerSlots) {
+        Control& c = controls[slot];
+        if (timerRunning(c)) {
+            c.due = closed + millis(c.interval);
+        }
+    }
 }
 
 }  // namespace runtime

@@ -30,6 +30,9 @@ std::optional<Micros> nextTimerDue(const std::vector<Control>& controls,
 struct TakenTick {
     std::size_t slot = 0;
     Micros due = 0;
+    // The ticks that had fallen due by the moment it was taken and come as this one:
+    // 1 unless the loop came too late for the timer.
+    std::int64_t merged = 1;
 };
 
 // Picks the timer whose tick is due first at `now` (the lower slot on a tie) and
@@ -38,5 +41,11 @@ struct TakenTick {
 // on, so it does not drift.
 std::optional<TakenTick> takeDueTimer(std::vector<Control>& controls,
                                       const std::vector<std::size_t>& timerSlots, Micros now);
+
+// A box has been up until `closed`: the running timers stood still meanwhile and count
+// a whole interval from its close, so that what follows the box keeps to the close
+// however long the player took to answer it.
+void restartTimersAfterBox(std::vector<Control>& controls,
+                           const std::vector<std::size_t>& timerSlots, Micros closed);
 
 }  // namespace runtime

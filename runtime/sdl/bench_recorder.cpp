@@ -22,7 +22,7 @@ struct Key {
     Micros at;
 };
 
-struct Frame {
+struct FrameTiming {
     Micros begin;
     Micros end;
     int shapes;  // visible shapes: the game's bullets in flight
@@ -39,7 +39,7 @@ struct BenchRecorder::Log {
     std::vector<Micros> exposes;
     std::vector<Key> keys;
     std::vector<Tick> ticks;
-    std::vector<Frame> frames;
+    std::vector<FrameTiming> frames;
     Micros frameBegin = 0;
 
     Micros now() const { return microsSince(origin); }
@@ -67,7 +67,7 @@ struct BenchRecorder::Log {
             std::fprintf(out, "tick %s %d %lld %lld\n", t.timer.c_str(), t.index,
                          static_cast<long long>(t.due), static_cast<long long>(t.at));
         }
-        for (const Frame& f : frames) {
+        for (const FrameTiming& f : frames) {
             std::fprintf(out, "frame %lld %lld %d %d\n", static_cast<long long>(f.begin),
                          static_cast<long long>(f.end), f.shapes, f.sameAsBefore ? 1 : 0);
         }

@@ -724,7 +724,7 @@ void SdlBackend::present(const Frame& frame) {
 }
 
 // The form's loop stands still while the box is up: no timer event reaches the form
-// meanwhile. The core takes the ticks that fell due then once each when it has gone.
+// meanwhile, and the core has the timers count again from its close.
 void SdlBackend::showBox(const std::string& title, const std::string& text) {
     impl_->runBox(title, text);
 }

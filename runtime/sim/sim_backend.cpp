@@ -32,6 +32,15 @@ void SimBackend::showBox(const std::string& title, const std::string& text) {
     boxTitles_.push_back(title);
     framesAtBoxes_.push_back(frames_);
     now_ += boxWait_;
+    if (boxAnswer_) {
+        now_ = std::max(now_, *boxAnswer_);
+    }
+}
+
+void SimBackend::tickDispatched(const Control& timer, Micros due) {
+    if (keepTicks_) {
+        ticks_.push_back({timer.name, timer.index, due});
+    }
 }
 
 }  // namespace runtime

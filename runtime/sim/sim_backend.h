@@ -1,5 +1,6 @@
 #pragma once
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ class SimBackend : public Backend {
     void present(const Frame& frame) override;
     void showBox(const std::string& title, const std::string& text) override;
     void writeLog(const std::string& line) override { log_.push_back(line); }
+    void tickDispatched(const Control& timer, Micros due) override;
 
     // The clock never passes this while waiting: the limit of the current advance.
     void setHorizon(Micros horizon) { horizon_ = horizon; }
@@ -31,6 +33,18 @@ class SimBackend : public Backend {
     void drawAt(const TwipMapping& mapping) { mapping_ = mapping; }
     // How long the player takes to dismiss each box from now on.
     void answerBoxesAfter(Micros wait) { boxWait_ = wait; }
+    // Each box from now on is dismissed at `t`, or at once when it comes later.
+    void answerBoxesAt(Micros t) { boxAnswer_ = t; }
+
+    // A tick of a timer as the runtime dispatched it: which, and when it was due.
+    struct Tick {
+        std::string timer;
+        int index = -1;
+        Micros due = 0;
+    };
+    // From now on every tick is kept, for ticks().
+    void keepTicks() { keepTicks_ = true; }
+    const std::vector<Tick>& ticks() const { return ticks_; }
 
     bool shown() const { return shown_; }
     const std::vector<std::string>& boxes() const { return boxes_; }
@@ -48,6 +62,9 @@ class SimBackend : public Backend {
     Micros now_ = 0;
     Micros horizon_ = 0;
     Micros boxWait_ = 0;
+    std::optional<Micros> boxAnswer_;
+    std::vector<Tick> ticks_;
+    bool keepTicks_ = false;
     std::deque<InputEvent> pending_;
     std::vector<std::string> boxes_;
     std::vector<std::string> boxTitles_;

@@ -6,6 +6,7 @@
 
 #include "runtime/core/key_codes.h"
 #include "tests/core/probe_form.h"
+#include "tests/core/timer_form.h"
 
 namespace {
 
@@ -72,6 +73,23 @@ TEST_F(BoxTest, TimersWrittenAfterTheBoxCountFromItsEnd) {
     EXPECT_EQ(probe.seen, (std::vector<std::string>{"A @100", "A @7100"}));
 }
 
+// The ticks a replay of recorded keys meets after the box keep to its close, however
+// long the player took to answer it.
+TEST_F(BoxTest, RunningTimersStandStillUnderItAndCountFromItsClose) {
+    backend().answerBoxesAfter(5'000'000);
+    probe.control("tmrB").SetEnabled(runtime::True);
+    probe.onTick = [&](const char* name) {
+        if (std::string(name) == "tmrA") {
+            probe.onTick = nullptr;
+            probe.rt().MsgBox("You Lose");
+        }
+    };
+    probe.sim.advance(100);  // the box is dismissed at 5100 ms
+    probe.sim.advance(5210 - probe.sim.nowMs());
+    EXPECT_EQ(probe.seen, (std::vector<std::string>{"B @30", "B @60", "B @90", "A @100", "B @5130",
+                                                    "B @5160", "B @5190", "A @5200"}));
+}
+
 TEST_F(BoxTest, ThatCannotBeShownIsTheRuntimesErrorReportedOnTheLog) {
     backend().failBoxes();
     bool afterBox = false;
@@ -96,6 +114,40 @@ TEST_F(BoxTest, ARunTimeErrorIsOneLineOnTheLogThenTheBoxThenStatusOne) {
     EXPECT_EQ(probe.sim.errors(), std::vector<std::string>{"Run-time error '6': Overflow"});
     EXPECT_EQ(backend().boxes(), std::vector<std::string>{"Run-time error '6': Overflow"});
     EXPECT_EQ(backend().boxTitles(), std::vector<std::string>{"probe title"});
+}
+
+// The program's end, asked for by the form or forced by an error: nothing of the
+// handler runs after it, nor any tick.
+class ProgramEndTest : public core_tests::TimerFormTest {};
+
+TEST_F(ProgramEndTest, AnIndexOutsideAControlArrayEndsTheProgramWithTheReport) {
+    sim.runtime().onLoad([this] { sim.controls().array("tmrArr")(0).SetEnabled(runtime::True); });
+    onTick = [this](const char*) { sim.controls().array("shpbox")(2).SetVisible(runtime::True); };
+    sim.start();
+    EXPECT_EQ(sim.controls().array("shpbox").size(), 2U);
+    sim.advance(1000);
+    ASSERT_TRUE(sim.ended());
+    EXPECT_EQ(sim.exitStatus(), 1);
+    EXPECT_EQ(sim.errors(), std::vector<std::string>{
+                                "Run-time error '340': Control array element '2' doesn't exist"});
+    EXPECT_EQ(ticks.size(), 1U);  // nothing after the error ran
+}
+
+TEST_F(ProgramEndTest, EndStopsTheHandlerAtOnceAndNothingRunsAfter) {
+    bool afterEnd = false;
+    onTick = [&](const char*) {
+        sim.runtime().MsgBox("bye");
+        sim.runtime().End();
+        afterEnd = true;
+    };
+    sim.start();
+    timer("tmrA").SetEnabled(runtime::True);
+    timer("tmrB").SetEnabled(runtime::True);
+    sim.advance(1000);
+    EXPECT_FALSE(afterEnd);
+    EXPECT_EQ(sim.exitStatus(), 0);
+    EXPECT_EQ(sim.boxes(), std::vector<std::string>{"bye"});
+    EXPECT_EQ(ticks.size(), 1U);
 }
 
 }  // namespace

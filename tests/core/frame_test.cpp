@@ -12,6 +12,7 @@
 
 #include "layout/zarnok_layout.h"
 #include "runtime/sim/simulation.h"
+#include "tests/core/timer_form.h"
 #include "tests/support/case_name.h"
 #include "tests/support/still_clock.h"
 
@@ -261,6 +262,71 @@ TEST(FramesOfTheLoop, AnExposedWindowAndANewScaleAreDrawnWhole) {
     EXPECT_TRUE(wholeWindow(sim.backend().lastFrame(),
                             twice.size(layout.clientWidth, layout.clientHeight)));
     EXPECT_EQ(sim.backend().lastFrame().mapping, twice);
+}
+
+// When the loop presents a frame: only after a change that shows, at most once a
+// refresh, and with what changed since the frame before.
+class FramePacingTest : public core_tests::TimerFormTest {};
+
+TEST_F(FramePacingTest, FramesComeOnlyAfterAVisibleChangeAndAtMostOncePerRefresh) {
+    sim.start();
+    const long first = sim.framesPresented();
+    EXPECT_EQ(first, 1);
+    timer("tmrB").SetEnabled(runtime::True);
+    sim.advance(1000);  // ticks that change nothing shown
+    EXPECT_EQ(sim.framesPresented(), first);
+
+    auto shown = sim.controls().array("shpbox")(0);
+    auto hidden = sim.controls().array("shpbox")(1);
+    hidden.SetTop(500);  // moving a hidden sprite shows nothing new
+    shown.SetTop(shown.Top());
+    sim.advance(100);
+    EXPECT_EQ(sim.framesPresented(), first);
+
+    // A change at every tick of a 30 ms timer: still no more than one per 16.7 ms.
+    onTick = [&](const char*) { shown.SetLeft(shown.Left() + 15); };
+    sim.advance(3000);
+    const long frames = sim.framesPresented() - first;
+    EXPECT_EQ(frames, 100);
+    onTick = [&](const char*) {
+        for (int k = 0; k < 5; ++k) {
+            shown.SetLeft(shown.Left() + 15);
+        }
+    };
+    timer("tmrA").SetEnabled(runtime::True);
+    timer("tmrB").SetInterval(1);
+    const long before = sim.framesPresented();
+    sim.advance(1000);
+    EXPECT_LE(sim.framesPresented() - before, 61);
+    EXPECT_GE(sim.framesPresented() - before, 59);
+}
+
+// A back end that redraws only what changed learns it from the frame: each control
+// written since the frame before, once, in the form's order, with how it looked then.
+TEST_F(FramePacingTest, EachFrameIsHandedWhatChangedSinceTheOneBefore) {
+    sim.start();
+    auto shown = sim.controls().array("shpbox")(0);
+    auto hidden = sim.controls().array("shpbox")(1);
+    hidden.SetVisible(runtime::True);
+    shown.SetTop(100);
+    shown.SetTop(200);
+    timer("tmrA").SetVisible(runtime::True);  // a timer is never drawn
+    sim.advance(100);
+    ASSERT_EQ(sim.framesPresented(), 2);
+    const runtime::SceneChanges& changes = sim.lastChanges();
+    ASSERT_EQ(changes.size(), 2U);
+    EXPECT_EQ(changes[0].slot, *sim.controls().find("shpbox"));
+    EXPECT_TRUE(changes[0].before.drawn);
+    EXPECT_EQ(changes[0].before.top, 0);
+    EXPECT_EQ(changes[1].slot, changes[0].slot + 1);
+    EXPECT_FALSE(changes[1].before.drawn);
+
+    shown.SetLeft(shown.Left() + 15);
+    sim.advance(100);
+    ASSERT_EQ(sim.framesPresented(), 3);
+    ASSERT_EQ(sim.lastChanges().size(), 1U);
+    EXPECT_EQ(sim.lastChanges()[0].before.top, 200);
+    EXPECT_EQ(sim.lastChanges()[0].before.left, 0);
 }
 
 struct BoxCase {

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "runtime/core/key_codes.h"
+#include "tests/core/timer_form.h"
 
 namespace {
 
@@ -92,6 +94,34 @@ TEST(KeyRepeat, FollowsEachHeldKeyFromItsPress) {
             EXPECT_EQ(repeat.nextDue(), s.nextDue) << c.name << ", after step " << n;
             ++n;
         }
+    }
+}
+
+// The same repeats for a key held on a touch control, which has none of its own.
+class TouchRepeatTest : public core_tests::TimerFormTest {};
+
+// A key held on a touch control comes again as a held key of a keyboard does, until
+// its own release; the keyboard's release of the same key leaves it repeating.
+TEST_F(TouchRepeatTest, AKeyHeldOnATouchControlRepeatsUntilItsRelease) {
+    std::vector<std::pair<int, double>> downs;
+    sim.runtime().onKeyDown(
+        [&](runtime::Int16 key, runtime::Int16) { downs.emplace_back(key.value(), sim.nowMs()); });
+    sim.start();
+    sim.advance(1000);
+    sim.touchDown(32);
+    sim.advance(560);
+    sim.keyUp(32);
+    sim.advance(10);
+    sim.touchUp(32);
+    sim.advance(1000);
+    sim.keyDown(39);
+    sim.advance(1000);
+    const std::vector<std::pair<int, double>> expected{
+        {32, 1000}, {32, 1500}, {32, 1533.333}, {32, 1566.667}, {39, 2570}};
+    ASSERT_EQ(downs.size(), expected.size());
+    for (std::size_t n = 0; n < downs.size(); ++n) {
+        EXPECT_EQ(downs[n].first, expected[n].first) << n;
+        EXPECT_NEAR(downs[n].second, expected[n].second, 0.001) << n;
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "runtime/core/key_codes.h"
 #include "tests/core/probe_form.h"
+#include "tests/core/timer_form.h"
 #include "tests/support/case_name.h"
 
 namespace {
@@ -83,5 +84,43 @@ INSTANTIATE_TEST_SUITE_P(
                           {key(Type::KeyDown, L, 50), key(Type::KeyUp, L, 150)},
                           {"down 37 @50", "B @150", "A @150", "up 37 @150", "B @201", "A @201"}}),
     NameByDescription());
+
+// Timers on their own: ticks of several in the order they fall due, and a stalled loop
+// that merges each timer's missed ticks into one.
+class TimerOrderTest : public core_tests::TimerFormTest {};
+
+// Ticks due at the same moment come in the order of the layout.
+TEST_F(TimerOrderTest, TicksOfDifferentTimersComeInTheOrderOfTheirDueTimes) {
+    sim.start();
+    timer("tmrA").SetEnabled(runtime::True);                      // 100, 200
+    sim.controls().array("tmrArr")(1).SetEnabled(runtime::True);  // 50, 100, 150, 200
+    sim.advance(10);
+    timer("tmrB").SetEnabled(runtime::True);  // 40, 70, ..., 190
+    sim.advance(190);
+    std::vector<std::string> order;
+    for (const auto& t : ticks) {
+        order.push_back(t.first + "@" + std::to_string(int(t.second)));
+    }
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"tmrB0@40", "tmrArr1@50", "tmrB0@70", "tmrA0@100",
+                                        "tmrB0@100", "tmrArr1@100", "tmrB0@130", "tmrArr1@150",
+                                        "tmrB0@160", "tmrB0@190", "tmrA0@200", "tmrArr1@200"}));
+}
+
+TEST_F(TimerOrderTest, AStalledLoopGetsOneTickPerTimerAndTheCadenceDoesNotDrift) {
+    sim.start();
+    timer("tmrA").SetEnabled(runtime::True);
+    timer("tmrB").SetEnabled(runtime::True);
+    sim.advance(120);
+    sim.stall(455);  // now 575: tmrA missed 200..500, tmrB missed 150..570
+    EXPECT_EQ(tickTimes("tmrA0"), std::vector<double>({100, 575}));
+    EXPECT_EQ(tickTimes("tmrB0"), std::vector<double>({30, 60, 90, 120, 575}));
+    sim.advance(25);
+    // Back on the grid of the first tick: the n-th tick is still due at n * Interval.
+    EXPECT_EQ(tickTimes("tmrA0").back(), 600);
+    EXPECT_EQ(tickTimes("tmrB0").back(), 600);
+    sim.advanceTo(100'000);
+    EXPECT_EQ(tickTimes("tmrA0").back(), 100'000);
+}
 
 }  // namespace

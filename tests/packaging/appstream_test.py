@@ -5,7 +5,7 @@ import configparser
 import os
 import xml.etree.ElementTree as ElementTree
 
-import packaging_env as env
+from brellix_testing import packaging_env as env
 
 METAINFO = "share/metainfo/zarnok.metainfo.xml"
 SCREENSHOT = "packaging/screenshots/start.png"

@@ -10,7 +10,7 @@ import subprocess
 import tempfile
 import unittest
 
-import packaging_env as env
+from brellix_testing import packaging_env as env
 
 # The packages of the shared libraries the game loads, as Debian 12 names them.
 RUNTIME_LIBRARIES = ["libsdl2-2.0-0", "libsdl2-image-2.0-0", "libsdl2-ttf-2.0-0", "libfontconfig1"]

@@ -7,7 +7,7 @@ import os
 import stat
 import xml.etree.ElementTree as ElementTree
 
-import packaging_env as env
+from brellix_testing import packaging_env as env
 
 DESKTOP_FILE = "share/applications/zarnok.desktop"
 PROGRAM = "games/zarnok"

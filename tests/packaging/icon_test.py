@@ -7,7 +7,7 @@ import struct
 import unittest
 import zlib
 
-import packaging_env as env
+from brellix_testing import packaging_env as env
 
 THEME = "assets/hicolor/%dx%d/apps/zarnok.png"
 SIDES = (16, 32)

@@ -7,7 +7,7 @@ import re
 import subprocess
 import unittest
 
-import packaging_env as env
+from brellix_testing import packaging_env as env
 
 WINDOWS_README = "packaging/windows/README.txt"
 BUILD_WORDS = re.compile(r"\b(make|cmake|ctest|ci)\b", re.IGNORECASE)

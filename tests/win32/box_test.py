@@ -4,7 +4,7 @@ losing_test.py checks on its way)."""
 
 import unittest
 
-import wine_harness
+from brellix_testing import wine_harness
 
 # As in losing_test.py: the formation is down some two minutes in.
 LATEST_BOX_SECONDS = 240

@@ -9,10 +9,10 @@ import time
 import unittest
 from contextlib import ExitStack
 
-import wine_harness  # first: it makes the window tests' modules reachable
-import harness  # noqa: E402
-import xserver  # noqa: E402
-from screenshot import Screenshot  # noqa: E402
+from brellix_testing import harness
+from brellix_testing.screenshot import Screenshot
+from brellix_testing import wine_harness
+from brellix_testing import xserver
 
 SCREEN = (1024, 768)
 # The ship's top-left in the client area at 96 dpi, and the top row's at the start.

@@ -4,11 +4,12 @@ nothing."""
 
 import time
 
-import wine_harness  # first: it makes the window tests' modules reachable
-import gamepad_test  # noqa: E402
-import harness  # noqa: E402
-import scripted_pads as pads  # noqa: E402
-import xserver  # noqa: E402
+from brellix_testing import harness
+from brellix_testing import wine_harness
+from brellix_testing import xserver
+
+import gamepad_test
+import scripted_pads as pads
 
 
 class PadUnderBox(gamepad_test.PadCase):

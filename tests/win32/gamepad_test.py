@@ -8,10 +8,11 @@ import time
 import unittest
 from contextlib import ExitStack
 
-import wine_harness  # first: it makes the window tests' modules reachable
-import scripted_pads as pads  # noqa: E402
-import zarnok_scene as scene  # noqa: E402
-from ship_watch import ShipWatch  # noqa: E402
+from brellix_testing.ship_watch import ShipWatch
+from brellix_testing import wine_harness
+from brellix_testing import zarnok_scene as scene
+
+import scripted_pads as pads
 
 
 class PadCase(ShipWatch, unittest.TestCase):

@@ -8,11 +8,11 @@ it is."""
 import time
 import unittest
 
-import wine_harness  # first: it makes the window tests' modules reachable
-import harness  # noqa: E402
-import player_scripts  # noqa: E402
-import zarnok_scene as scene  # noqa: E402
-import xserver  # noqa: E402
+from brellix_testing import harness
+from brellix_testing import player_scripts
+from brellix_testing import wine_harness
+from brellix_testing import xserver
+from brellix_testing import zarnok_scene as scene
 
 # 61 steps of 2 s from the start: the box cannot come much sooner.
 EARLIEST_LOSS_SECONDS = 110

@@ -4,7 +4,7 @@ its resources, each resource as resource_file.Resource, the form a .res file giv
 import struct
 from dataclasses import dataclass
 
-import resource_file as res
+from brellix_testing import resource_file as res
 
 PE32_PLUS = 0x20B
 IMAGE_FILE_MACHINE_AMD64 = 0x8664

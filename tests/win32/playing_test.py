@@ -8,12 +8,12 @@ import time
 import unittest
 from contextlib import ExitStack
 
-import wine_harness  # first: it makes the window tests' modules reachable
-import harness  # noqa: E402
-import pictures  # noqa: E402
-import player_scripts  # noqa: E402
-import zarnok_scene as scene  # noqa: E402
-import xserver  # noqa: E402
+from brellix_testing import harness
+from brellix_testing import pictures
+from brellix_testing import player_scripts
+from brellix_testing import wine_harness
+from brellix_testing import xserver
+from brellix_testing import zarnok_scene as scene
 
 # round((4920 + 750 / 2) / 15): a bullet leaves the ship's centre line.
 SHIP_CENTRE_TWIPS = 4920 + 375

@@ -10,12 +10,10 @@ import os
 import sys
 import unittest
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(os.path.dirname(HERE), "packaging"))
+from brellix_testing import resource_file as res
+from brellix_testing.windows_resources import WindowsResourceChecks
 
-import pe_file  # noqa: E402
-import resource_file as res  # noqa: E402
-import windows_resources_test as script_checks  # noqa: E402
+import pe_file
 
 PROGRAM = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else ""
 
@@ -58,7 +56,7 @@ class ProgramFile(unittest.TestCase):
         self.assertIn(">true/pm<", text)
 
 
-class ProgramResources(script_checks.WindowsResources):
+class ProgramResources(WindowsResourceChecks, unittest.TestCase):
     """The resource script's checks, on the resources linked into the program."""
 
     @classmethod

@@ -8,8 +8,8 @@ import shutil
 import tempfile
 import time
 
-import wine_harness
-import xserver  # noqa: E402
+from brellix_testing import wine_harness
+from brellix_testing import xserver
 
 DPAD_LEFT = 0x0004
 DPAD_RIGHT = 0x0008

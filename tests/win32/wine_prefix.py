@@ -9,7 +9,7 @@ import shutil
 import subprocess
 import sys
 
-import wine_harness
+from brellix_testing import wine_harness
 
 READY = ".brellix-ready"
 

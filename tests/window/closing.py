@@ -3,9 +3,9 @@
 import time
 import unittest
 
-import harness
-import zarnok_scene as scene
-import xserver
+from brellix_testing import harness
+from brellix_testing import xserver
+from brellix_testing import zarnok_scene as scene
 
 
 class Closing(unittest.TestCase):

@@ -8,9 +8,8 @@ import os
 import time
 import unittest
 
-import harness
-import losing
-import zarnok_scene as scene
+from brellix_testing import harness
+from brellix_testing import zarnok_scene as scene
 
 # Long enough for the game to have ended, had the close not waited for the box.
 BOX_KEPT_SECONDS = 2.0
@@ -40,7 +39,7 @@ class ClosingDuringTheBox(unittest.TestCase):
 
     def test_a_close_during_the_box_ends_the_game_once_the_box_is_dismissed(self):
         game = self.game
-        box = game.wait_box(losing.STEPS_TO_LOSE * losing.STEP_SECONDS + 60)
+        box = game.wait_box(scene.LOSING_SECONDS + 60)
         session = game.process.pid  # the game leads a session of its own
         print("with the box up, the game's session holds %d processes" %
               len(session_members(session)))

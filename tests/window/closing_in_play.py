@@ -6,9 +6,9 @@ time is measured by `make bench`)."""
 
 import unittest
 
-import harness
-import zarnok_scene as scene
-import xserver
+from brellix_testing import harness
+from brellix_testing import xserver
+from brellix_testing import zarnok_scene as scene
 
 # The game itself takes milliseconds; this is for a sanitised build's leak check at
 # exit on a busy machine.

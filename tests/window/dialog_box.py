@@ -10,10 +10,11 @@ import time
 import unittest
 from contextlib import ExitStack
 
-import harness
+from brellix_testing import harness
+from brellix_testing.screenshot import Screenshot
+from brellix_testing import xserver
+
 import message_box
-import xserver
-from screenshot import Screenshot
 
 DESKTOPS = {
     "1x": dict(width=1024, height=768),

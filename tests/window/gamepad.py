@@ -8,10 +8,10 @@ import tempfile
 import time
 import unittest
 
-import harness
-from ship_watch import ShipWatch
-import zarnok_scene as scene
-import xserver
+from brellix_testing import harness
+from brellix_testing.ship_watch import ShipWatch
+from brellix_testing import xserver
+from brellix_testing import zarnok_scene as scene
 
 
 class PadGame(harness.Game):

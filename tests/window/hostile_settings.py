@@ -13,10 +13,11 @@ import unittest
 
 from Xlib import X
 
-import harness
+from brellix_testing import harness
+from brellix_testing import xserver
+from brellix_testing import zarnok_scene as scene
+
 import made_fonts
-import zarnok_scene as scene
-import xserver
 
 # Desktops' Xft.dpi values that no screen has: the game draws at 1x and says so.
 IGNORED_XFT_DPI = ["0", "-1", "abc", "1e9", "1e300", "1", "nan"]

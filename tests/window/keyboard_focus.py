@@ -7,11 +7,12 @@ wherever the keys went between."""
 import time
 import unittest
 
-import harness
-import player_scripts
-import zarnok_scene as scene
-import xserver
 from Xlib import X
+
+from brellix_testing import harness
+from brellix_testing import player_scripts
+from brellix_testing import xserver
+from brellix_testing import zarnok_scene as scene
 
 # The ship's right limit, 9720 twips, is 24 steps of 200 right of its start at 4920.
 RIGHT_LIMIT_STEPS = 24

@@ -7,15 +7,15 @@ the ship where it is."""
 import time
 import unittest
 
-import harness
-import player_scripts
-import zarnok_scene as scene
-import xserver
-from screenshot import Screenshot
+from brellix_testing import harness
+from brellix_testing import player_scripts
+from brellix_testing.screenshot import Screenshot
+from brellix_testing import xserver
+from brellix_testing import zarnok_scene as scene
 
 # The last row starts at 2640 twips and is past the line at 8640 after 61 steps.
-STEPS_TO_LOSE = 61
-STEP_SECONDS = 2.0
+STEPS_TO_LOSE = scene.LOSING_STEP
+STEP_SECONDS = scene.FORMATION_STEP_SECONDS
 # Long enough for two steps, had the box let the timer through.
 BOX_OPEN_SECONDS = 5.0
 

@@ -10,15 +10,15 @@ import time
 import unittest
 from contextlib import ExitStack
 
-import harness
-import losing
-import zarnok_scene as scene
-import xserver
 from Xlib import X
 from Xlib.protocol import event as xevent
-from screenshot import Screenshot
 
-BOX_TIMEOUT = losing.STEPS_TO_LOSE * losing.STEP_SECONDS + 90
+from brellix_testing import harness
+from brellix_testing.screenshot import Screenshot
+from brellix_testing import xserver
+from brellix_testing import zarnok_scene as scene
+
+BOX_TIMEOUT = scene.LOSING_SECONDS + 90
 
 
 def is_ink(p):

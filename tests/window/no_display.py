@@ -6,7 +6,7 @@ import subprocess
 import tempfile
 import unittest
 
-import harness
+from brellix_testing import harness
 
 
 class NoDisplay(unittest.TestCase):

@@ -13,8 +13,8 @@ import sys
 import tempfile
 import unittest
 
-import harness
-import xserver
+from brellix_testing import harness
+from brellix_testing import xserver
 
 PLANTED = """#!/bin/sh
 echo "$@" > "%s"

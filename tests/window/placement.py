@@ -5,8 +5,8 @@ area, on a screen that holds it at 1x and on one a 2x window only just fits."""
 import unittest
 from contextlib import ExitStack
 
-import harness
-import xserver
+from brellix_testing import harness
+from brellix_testing import xserver
 
 # WM_NORMAL_HINTS flags: a position the user, or the program, asked for.
 US_POSITION = 1

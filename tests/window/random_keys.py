@@ -14,8 +14,8 @@ import string
 import time
 import unittest
 
-import harness
-import xserver
+from brellix_testing import harness
+from brellix_testing import xserver
 
 PLAY_SECONDS = 150.0
 # Between two actions, up to this long: from bursts faster than a key repeats to

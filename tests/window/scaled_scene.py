@@ -5,11 +5,11 @@ layout's own pixels whatever size the X server claims for its screen."""
 import math
 import unittest
 
-import harness
-import pictures
-import zarnok_scene as scene
-import xserver
-from harness import is_green, is_lit, is_white
+from brellix_testing import harness
+from brellix_testing.harness import is_green, is_lit, is_white
+from brellix_testing import pictures
+from brellix_testing import xserver
+from brellix_testing import zarnok_scene as scene
 
 CLIENT = (10575, 9480)  # twips
 BALL = 750

@@ -4,10 +4,10 @@ and other keys, whatever SDL calls them, leave it standing."""
 import time
 import unittest
 
-import harness
-from ship_watch import ShipWatch
-import zarnok_scene as scene
-import xserver
+from brellix_testing import harness
+from brellix_testing.ship_watch import ShipWatch
+from brellix_testing import xserver
+from brellix_testing import zarnok_scene as scene
 
 
 class ShipControl(ShipWatch, unittest.TestCase):

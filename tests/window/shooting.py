@@ -3,9 +3,9 @@ shots from the start place take out enemies 26 and 5, each adding to the score."
 
 import unittest
 
-import harness
-import zarnok_scene as scene
-import xserver
+from brellix_testing import harness
+from brellix_testing import xserver
+from brellix_testing import zarnok_scene as scene
 
 # round((4920 + 750 / 2) / 15): the ship's left plus half its width.
 BULLET_LEFT = 353

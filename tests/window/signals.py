@@ -7,8 +7,8 @@ import signal
 import time
 import unittest
 
-import harness
-import xserver
+from brellix_testing import harness
+from brellix_testing import xserver
 
 # (signal, the status the game ends with: a negative one is the signal's own end)
 SIGNAL_CASES = [

@@ -12,13 +12,14 @@ import time
 import unittest
 from contextlib import ExitStack
 
-import harness
-import losing
-import xserver
-from screenshot import Screenshot
+from brellix_testing import harness
+from brellix_testing.screenshot import Screenshot
+from brellix_testing import xserver
+from brellix_testing import zarnok_scene as scene
+
 from signals import SIGNAL_CASES, send_and_time_exit
 
-BOX_TIMEOUT = losing.STEPS_TO_LOSE * losing.STEP_SECONDS + 90
+BOX_TIMEOUT = scene.LOSING_SECONDS + 90
 SMALL_SCREEN = (320, 240)
 # The layout's own 705 x 632 pixels at a quarter, on the small screen.
 QUARTER_WINDOW = (176, 158)

@@ -2,8 +2,8 @@
 
 import unittest
 
-import harness
-import zarnok_scene as scene
+from brellix_testing import harness
+from brellix_testing import zarnok_scene as scene
 
 
 def drawn(shot):

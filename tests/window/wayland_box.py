@@ -8,11 +8,12 @@ import time
 import unittest
 from contextlib import ExitStack
 
-import harness
+from brellix_testing import harness
+from brellix_testing.screenshot import Screenshot
+from brellix_testing import xserver
+
 import message_box
 import wayland_session
-import xserver
-from screenshot import Screenshot
 
 SCALES = (1, 2)
 EARLIEST_BOX_SECONDS = 110

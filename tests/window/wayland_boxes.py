@@ -15,13 +15,14 @@ import time
 import unittest
 from contextlib import ExitStack
 
-import harness
-import losing
-import wayland_session as session
-import xserver
-from harness import is_green
+from brellix_testing import harness
+from brellix_testing.harness import is_green
+from brellix_testing import xserver
+from brellix_testing import zarnok_scene as scene
 
-BOX_TIMEOUT = losing.STEPS_TO_LOSE * losing.STEP_SECONDS + 90
+import wayland_session as session
+
+BOX_TIMEOUT = scene.LOSING_SECONDS + 90
 # The face of the box (below its title bar) on X11 at twice the 96-dpi size.
 FACE_AT_2X = (412, 200)
 

@@ -12,9 +12,10 @@ import tempfile
 import time
 import unittest
 
-import harness
+from brellix_testing import harness
+from brellix_testing import xserver
+
 import wayland_session as session
-import xserver
 
 HEADLESS_SOCKET = "brellix-headless"
 

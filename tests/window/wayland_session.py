@@ -16,11 +16,11 @@ from contextlib import ExitStack
 
 from Xlib import X
 
-import harness
-import pictures
-import zarnok_scene as scene
-import xserver
-from harness import is_black, is_green, is_white
+from brellix_testing import harness
+from brellix_testing.harness import is_black, is_green, is_white
+from brellix_testing import pictures
+from brellix_testing import xserver
+from brellix_testing import zarnok_scene as scene
 
 OUTPUT = (1024, 768)  # points; the output is twice that in pixels
 SCALE = 2

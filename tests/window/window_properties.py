@@ -4,9 +4,10 @@ import os
 import struct
 import unittest
 
-import harness
-import xserver
 from Xlib import Xatom
+
+from brellix_testing import harness
+from brellix_testing import xserver
 
 
 def icon_file_pixels(path):

@@ -4,9 +4,9 @@ in flight. For test cases with a `game` whose screenshots show the field."""
 
 import time
 
-import harness
-import xserver
-import zarnok_scene as scene
+from brellix_testing import harness
+from brellix_testing import xserver
+from brellix_testing import zarnok_scene as scene
 
 
 class ShipWatch:

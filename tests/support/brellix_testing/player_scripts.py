@@ -2,7 +2,7 @@
 
 import time
 
-import zarnok_scene as scene
+from brellix_testing import zarnok_scene as scene
 
 # The ship's left wall, 120 twips, is 24 steps of 200 left of its start at 4920.
 LEFT_LIMIT_STEPS = -24

@@ -1,6 +1,6 @@
 """The game driver of the window tests: the game on an X server of the test's own,
-its window found, read and photographed, and input sent to it. The X server and the
-screenshots are tests/support's, shared with the benchmark and the packaging.
+its window found, read and photographed, and input sent to it. The Wine tests, the
+benchmark and the packaging drive their programs through it too.
 
 Every process started here is ended by the context managers, whatever happens."""
 
@@ -15,15 +15,14 @@ import time
 import unittest
 from contextlib import ExitStack
 
+from Xlib import X, XK, error as xerror
+from Xlib.protocol import event as xevent
+
+from brellix_testing.screenshot import Screenshot
+from brellix_testing import xserver
+
 HERE = os.path.dirname(os.path.abspath(__file__))
-SOURCE_ROOT = os.path.dirname(os.path.dirname(HERE))
-sys.path.insert(0, os.path.join(SOURCE_ROOT, "tests", "support"))
-
-from Xlib import X, XK, error as xerror  # noqa: E402
-from Xlib.protocol import event as xevent  # noqa: E402
-
-import xserver  # noqa: E402
-from screenshot import Screenshot  # noqa: E402
+SOURCE_ROOT = os.path.dirname(os.path.dirname(os.path.dirname(HERE)))
 
 # A loaded shared machine can take a long time to start a sanitised program.
 WINDOW_TIMEOUT = 60.0

@@ -5,8 +5,8 @@ import ctypes
 import ctypes.util
 import os
 
-import harness
-from screenshot import Screenshot
+from brellix_testing import harness
+from brellix_testing.screenshot import Screenshot
 
 _RGB24 = 0x17101803  # SDL_PIXELFORMAT_RGB24
 

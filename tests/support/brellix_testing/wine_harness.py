@@ -11,12 +11,8 @@ import time
 import unittest
 from contextlib import ExitStack
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(os.path.dirname(HERE), "window"))
-
-import harness  # noqa: E402
-import xserver  # noqa: E402
-from screenshot import Screenshot  # noqa: E402
+from brellix_testing import harness, xserver
+from brellix_testing.screenshot import Screenshot
 
 
 def wine_environment(prefix):

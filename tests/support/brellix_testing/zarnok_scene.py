@@ -1,8 +1,8 @@
 """Where the game's controls stand at the start, in window pixels (twips / 15),
 and checks of what a screenshot shows there."""
 
-import pictures
-from harness import is_black, is_grey, is_green, is_lit, is_white
+from brellix_testing.harness import is_black, is_grey, is_green, is_lit, is_white
+from brellix_testing import pictures
 
 BALL = 50  # pixels square: 750 twips
 ENEMIES = 42
@@ -110,6 +110,9 @@ def formation_steps(shot, k=0):
 # visible one there, ends the wave, so enemies 0 to 32 have made that step.
 LOSING_STEP = 61
 LOSING_ENEMY = 32
+# Left alone, the formation steps down every 2 s: the losing step, and its box, come at 122 s.
+FORMATION_STEP_SECONDS = 2.0
+LOSING_SECONDS = LOSING_STEP * FORMATION_STEP_SECONDS
 
 
 def steps_shown_up_to_loser(shot):
