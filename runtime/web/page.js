@@ -71,17 +71,20 @@ Module.brellixPage = (function () {
         wakeTimer = setTimeout(wakeUp, latestMs);
     }
 
+    // How long until `deadline` (none: -1), in the browser's milliseconds; rounded up,
+    // so that the program wakes at or after the deadline rather than just before it, to
+    // go back to sleep for less than a millisecond.
+    const delayTo = (deadline) => (deadline < 0 ? Infinity : Math.max(0, Math.ceil((deadline - now()) / rate)));
+
+    // A frame that has not come a frame after the deadline is waited for no longer:
+    // a tick is then never later than about a frame, less than the shortest timer's
+    // interval, and no tick is merged into the next for the wait.
     function armTimer(deadline) {
         cancelTimer();
-        if (deadline < 0) {
-            return;
-        }
-        // Rounded up, so that the program wakes at or after the deadline rather than
-        // just before it, to go back to sleep for less than a millisecond.
-        const delay = Math.max(0, Math.ceil((deadline - now()) / rate));
+        const delay = delayTo(deadline);
         if (delay < FRAME_MS) {
-            wakeAtFrame(delay + 2 * FRAME_MS);
-        } else {
+            wakeAtFrame(delay + Math.ceil(FRAME_MS));
+        } else if (delay !== Infinity) {
             wakeTimer = setTimeout(wakeUp, delay);
         }
     }
@@ -117,7 +120,7 @@ Module.brellixPage = (function () {
         }
         events.push(event);
         if (wake) {
-            wakeAtFrame(3 * FRAME_MS);
+            wakeAtFrame(Math.min(delayTo(lastDeadline), 2 * FRAME_MS) + Math.ceil(FRAME_MS));
         }
     }
 
