@@ -24,14 +24,14 @@ from Xlib import X
 from Xlib.ext import xtest
 
 import field_reading
-import harness
+from brellix_testing import harness
 import label_digits
-import pictures
+from brellix_testing import pictures
 import replay
 import x11_replay
-import xserver
-from harness import is_black, is_green
-from screenshot import Screenshot, rgb_from_bgrx
+from brellix_testing import xserver
+from brellix_testing.harness import is_black, is_green
+from brellix_testing.screenshot import Screenshot, rgb_from_bgrx
 
 SCALE = 2
 OUTPUT = (1024, 768)  # points; the output's X window is SCALE times that in pixels

@@ -10,12 +10,12 @@ import sys
 from Xlib import X, XK
 from Xlib.ext import xtest
 
-import harness
+from brellix_testing import harness
 import label_digits
 import field_reading
 import replay
-import xserver
-import zarnok_scene as scene
+from brellix_testing import xserver
+from brellix_testing import zarnok_scene as scene
 
 # X's names of the keys a replay sends.
 KEYSYMS = {"Left": "Left", "Right": "Right", "Space": "space", "Shift": "Shift_L",
