@@ -112,5 +112,14 @@ var Module = (function () {
     } else if (typeof WebAssembly !== "object") {
         noWebAssembly();
     }
-    return { onAbort: onAbort };
+    // A page opened with ?trace in its address writes the trace of the player's events
+    // on the console, as ZARNOK_TRACE=1 does on the desktop: the program's environment
+    // is set before it starts.
+    function traceIfAsked() {
+        if (new URLSearchParams(location.search).has("trace")) {
+            ENV.ZARNOK_TRACE = "1";
+        }
+    }
+
+    return { onAbort: onAbort, preRun: [traceIfAsked] };
 })();
