@@ -140,6 +140,14 @@ class PadUnderBox(PadCase):
 
     def test_south_and_start_dismiss_the_box_and_a_release_under_it_is_not_the_games(self):
         start = self.plugged_in()
+        # The formation's first step comes at 2 s (enemy 1 stands at its place; enemy 0
+        # has been moved down) and the box at its second, at 4 s.
+        # The ship is moved from half a second after the first step, so that the press
+        # comes before the box, whenever the pad was found, and the ship has room to
+        # run on after the box.
+        xserver.poll(lambda: scene.formation_steps(self.game.screenshot(), k=1) == 1, 5,
+                     interval=0.05, what="the formation's first step")
+        time.sleep(0.5)
         self.game.pad("press right")
         self.game.wait_box(10)
         at_box = self.settled_steps(quiet=0.3)
@@ -152,7 +160,7 @@ class PadUnderBox(PadCase):
         self.wait_box_gone()
         self.game.pad("release south")
         self.wait_steps(lambda s: s > at_box + 2, 3, "the ship running on after the box")
-        # The next loss, two seconds on, and Start this time.
+        # The next loss, four seconds on, and Start this time.
         self.game.wait_box(10)
         self.game.pad("press start")
         self.wait_box_gone()

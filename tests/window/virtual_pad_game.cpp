@@ -5,8 +5,10 @@
 //   press BUTTON | release BUTTON   south, start, left, right (the D-pad's)
 //   stick FRACTION                  the left stick's sideways travel, -1 to 1
 // and answers each line with "ok" (or "error ...") on stdout once SDL has it.
-// Started with "losing", the formation's first step is already past the bottom line,
-// so that "You Lose" comes two seconds after the start, and again every two seconds.
+// Started with "losing", the formation's second step is past the bottom line, so that
+// "You Lose" comes four seconds after the start, and again four seconds after each box:
+// time enough for a pad plugged in at the start, looked for once a second, to be in
+// use before the first box.
 #include <SDL.h>
 
 #include <cmath>
@@ -114,7 +116,7 @@ runtime::FormLayout layoutFor(std::string_view how) {
     if (how == "losing") {
         for (runtime::ControlDesign& c : layout.controls) {
             if (c.name == "shpthem" && c.index == 0) {
-                c.top = 8640;
+                c.top = 8540;
             }
         }
     }
