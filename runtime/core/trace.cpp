@@ -1,6 +1,5 @@
 #include "runtime/core/trace.h"
 
-#include <cstdio>
 #include <string_view>
 
 namespace runtime {
@@ -53,13 +52,17 @@ void Trace::merged(const Control& timer, std::int64_t ticks, Micros at) {
     }
 }
 
+// Milliseconds with three decimals, without the C library's printf, which the page
+// would otherwise carry for this alone.
+std::string Trace::millis(Micros t) {
+    const Micros magnitude = t < 0 ? -t : t;
+    std::string fraction = std::to_string(magnitude % kMicrosPerMilli);
+    fraction.insert(0, 3 - fraction.size(), '0');
+    return (t < 0 ? "-" : "") + std::to_string(magnitude / kMicrosPerMilli) + "." + fraction;
+}
+
 void Trace::write(const std::string& what, Micros at) {
-    const Micros since = at - *loadedAt_;
-    char when[32];
-    std::snprintf(when, sizeof when, "%s%lld.%03lld", since < 0 ? "-" : "",
-                  static_cast<long long>((since < 0 ? -since : since) / kMicrosPerMilli),
-                  static_cast<long long>((since < 0 ? -since : since) % kMicrosPerMilli));
-    log_.writeLog(std::string(kPrefix) + what + " at " + when);
+    log_.writeLog(std::string(kPrefix) + what + " at " + millis(at - *loadedAt_));
 }
 
 bool traceAsked(const char* value) {

@@ -29,6 +29,7 @@ class Trace {
     void merged(const Control& timer, std::int64_t ticks, Micros at);
 
   private:
+    static std::string millis(Micros t);
     void write(const std::string& what, Micros at);
 
     Backend& log_;
