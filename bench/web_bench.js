@@ -6,7 +6,9 @@
 // medians of the rounds. Also the bytes of a first load and its first contentful
 // paint. Prints figures and targets; nothing here fails on a missed target.
 // Usage: node bench/web_bench.js <site folder> [--seconds S] [--rounds N] [--cores LIST]
-//        [--phone]
+//        [--phone] [--only NAMES]
+// --only measures just the parts named, comma-separated, for a quicker look at one
+// change: load, static, floor, rest, play, loop, fcp, drift.
 // With --phone, both pages are opened in Chromium's emulation of a phone (390 x 844 CSS
 // pixels at pixel ratio 3, touch), where the game shows its touch controls, and the
 // play is by fingers on them.
@@ -23,6 +25,8 @@ const option = (name, otherwise) => {
 };
 const site = path.resolve(process.argv[2] || "build/web");
 const SECONDS = Number(option("--seconds", 10));
+const ONLY = option("--only", null);
+const wanted = (name) => !ONLY || ONLY.split(",").includes(name);
 const ROUNDS = Number(option("--rounds", 5));
 // Chromium's processes on cores of their own, the last four of the machine unless
 // told: other work on the machine then meets the browser less, and every program
@@ -41,6 +45,22 @@ const PHONE = process.argv.includes("--phone")
 const TICKS_HZ = 100;  // /proc's clock ticks
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// A process's CPU seconds so far: its threads' time on the CPU from schedstat, in
+// nanoseconds; utime+stime of /proc/<pid>/stat counts 10 ms ticks, too coarse for a
+// page at rest, where ten seconds are a few dozen of them. (Threads that ended
+// meanwhile are not counted; the browser's threads live as long as it does.)
+function onCpu(pid, statFields) {
+    try {
+        let ns = 0;
+        for (const task of fs.readdirSync(`/proc/${pid}/task`)) {
+            ns += Number(fs.readFileSync(`/proc/${pid}/task/${task}/schedstat`, "utf8").split(" ")[0]);
+        }
+        return ns / 1e9;
+    } catch {
+        return (Number(statFields[11]) + Number(statFields[12])) / TICKS_HZ;
+    }
+}
+
 // CPU seconds of a browser's processes so far, by kind (browser, renderer, gpu...).
 function cpuByKind(rootPid) {
     const children = new Map();
@@ -51,7 +71,7 @@ function cpuByKind(rootPid) {
             const stat = fs.readFileSync(`/proc/${name}/stat`, "utf8");
             const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
             const ppid = Number(fields[1]);
-            const cpu = (Number(fields[11]) + Number(fields[12])) / TICKS_HZ;
+            const cpu = onCpu(name, fields);
             const cmd = fs.readFileSync(`/proc/${name}/cmdline`, "utf8");
             const kind = (cmd.match(/--type=([a-z-]+)/) || [null, "browser"])[1];
             stats.set(Number(name), { cpu, kind });
@@ -269,20 +289,23 @@ async function main() {
     try {
         console.log(`Chromium's processes on cores ${CORES}; ${ROUNDS} rounds of ${SECONDS} s, ` +
                     `the programs taking turns${PHONE ? "; on a phone, played by touch" : ""}`);
-        const load = await firstLoad(folder, { width: 900, height: 760, deviceScaleFactor: 1 });
-        const loaded = load.reduce((sum, [, bytes]) => sum + bytes, 0);
-        console.log("a first load at pixel ratio 1, the page and its service worker until it is active (gzipped):");
-        const byName = new Map();
-        for (const [name, bytes] of load) byName.set(name, (byName.get(name) || [0, 0]).map((v, i) => v + [1, bytes][i]));
-        for (const [name, [times, bytes]] of [...byName].sort()) {
-            console.log(`  ${name.padEnd(22)} ${String(bytes).padStart(7)} B${times > 1 ? `  (fetched ${times} times)` : ""}`);
+        let loaded = NaN, at2 = [];
+        if (wanted("load")) {
+            const load = await firstLoad(folder, { width: 900, height: 760, deviceScaleFactor: 1 });
+            loaded = load.reduce((sum, [, bytes]) => sum + bytes, 0);
+            console.log("a first load at pixel ratio 1, the page and its service worker until it is active (gzipped):");
+            const byName = new Map();
+            for (const [name, bytes] of load) byName.set(name, (byName.get(name) || [0, 0]).map((v, i) => v + [1, bytes][i]));
+            for (const [name, [times, bytes]] of [...byName].sort()) {
+                console.log(`  ${name.padEnd(22)} ${String(bytes).padStart(7)} B${times > 1 ? `  (fetched ${times} times)` : ""}`);
+            }
+            console.log(`  all                    ${String(loaded).padStart(7)} B = ${kb(loaded)}`);
+            const pictures = (list) => [...new Set(list.map(([name]) => name).filter((n) => n.endsWith(".jpg")))].sort();
+            const at1 = pictures(load);
+            at2 = pictures(await firstLoad(folder, { width: 900, height: 760, deviceScaleFactor: 2 }));
+            console.log(`  pictures fetched at ratio 1: ${at1.join(" ") || "none"}`);
+            console.log(`  pictures fetched at ratio 2: ${at2.join(" ") || "none"}`);
         }
-        console.log(`  all                    ${String(loaded).padStart(7)} B = ${kb(loaded)}`);
-        const pictures = (list) => [...new Set(list.map(([name]) => name).filter((n) => n.endsWith(".jpg")))].sort();
-        const at1 = pictures(load);
-        const at2 = pictures(await firstLoad(folder, { width: 900, height: 760, deviceScaleFactor: 2 }));
-        console.log(`  pictures fetched at ratio 1: ${at1.join(" ") || "none"}`);
-        console.log(`  pictures fetched at ratio 2: ${at2.join(" ") || "none"}`);
 
         const programs = {
             static: { url: "static.html", full: false, game: false, title: "the static page (the scene shown once)" },
@@ -291,14 +314,19 @@ async function main() {
             play: { url: "", full: true, ticks: true, title: "the page in full play" },
             loop: { url: "raf.html", full: true, game: false, title: "the rAF loop, the same keys" },
         };
+        for (const key of Object.keys(programs)) {
+            if (!wanted(key)) delete programs[key];
+        }
         const runs = Object.fromEntries(Object.keys(programs).map((k) => [k, []]));
         const paints = { page: [], static: [] };
         for (let round = 0; round < ROUNDS; ++round) {
             for (const [key, program] of Object.entries(programs)) {
                 runs[key].push(await measure(server.url + program.url, program));
             }
-            paints.page.push(await firstPaint(server.url));
-            paints.static.push(await firstPaint(server.url + "static.html"));
+            if (wanted("fcp")) {
+                paints.page.push(await firstPaint(server.url));
+                paints.static.push(await firstPaint(server.url + "static.html"));
+            }
         }
         const cpu = {};
         console.log(`CPU, every process of the browser, % of a core: median of ${ROUNDS} [lowest - highest]`);
@@ -316,11 +344,16 @@ async function main() {
                     `[${paints.page.map((v) => v.toFixed(0)).join(" ")}], the static page ` +
                     `${fcp.static.toFixed(1)} ms [${paints.static.map((v) => v.toFixed(0)).join(" ")}]`);
 
-        const ticks = [...runs.rest, ...runs.play].flatMap((r) => r.ticks);
-        const late = ticks.map(([due, taken]) => taken - due).sort((a, b) => a - b);
-        console.log(`tick lateness over ${late.length} ticks: median ${quantile(late, 0.5).toFixed(2)} ms, ` +
-                    `p99 ${quantile(late, 0.99).toFixed(2)} ms, max ${late[late.length - 1].toFixed(2)} ms`);
-        const driftMs = await drift(server.url);
+        // In play the ticks due before the screen's next frame are taken at that frame,
+        // together; at rest each comes by a timer of its own. Both, and the two apart.
+        const lateness = (list) => (list || []).flatMap((r) => r.ticks).map(([due, taken]) => taken - due)
+            .sort((a, b) => a - b);
+        const late = lateness([...(runs.rest || []), ...(runs.play || [])]);
+        for (const [what, list] of [["", late], [", at rest", lateness(runs.rest)], [", in play", lateness(runs.play)]]) {
+            console.log(`tick lateness${what} over ${list.length} ticks: median ${quantile(list, 0.5).toFixed(2)} ms, ` +
+                        `p99 ${quantile(list, 0.99).toFixed(2)} ms, max ${Number(list[list.length - 1]).toFixed(2)} ms`);
+        }
+        const driftMs = wanted("drift") ? await drift(server.url) : null;
         console.log(`drift of the movement timer over 60 ticks: ${driftMs === null ? "not measured" : driftMs.toFixed(2) + " ms"}`);
 
         const ratio = (a, b) => `${(cpu[a] / cpu[b]).toFixed(2)}x`;

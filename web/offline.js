@@ -17,11 +17,17 @@
             worker.addEventListener("statechange", () => worker.state === "installed" && ask());
         }
     }
+    // Registered once the page has loaded and its first frame is on the screen (or has
+    // not come for a while): the worker's start and install, which fetches files of its
+    // own, wait for the game's first frame, not the other way round.
+    const shown = new Promise((resolve) => {
+        new PerformanceObserver((list) => list.getEntriesByName("first-contentful-paint").length && resolve())
+            .observe({ type: "paint", buffered: true });
+        setTimeout(resolve, 3000);
+    }).then(() => loaded);
     // The worker's own file is always asked of the server, so that a new build is
     // found at the next load whatever the host says of caching.
-    // Registered once the page has loaded: the worker's install waits for the
-    // game's first frame, not the other way round.
-    loaded.then(() => navigator.serviceWorker.register("service-worker.js", { updateViaCache: "none" })).then((registration) => {
+    shown.then(() => navigator.serviceWorker.register("service-worker.js", { updateViaCache: "none" })).then((registration) => {
         if (registration.waiting) {
             takeOverWhenInstalled(registration.waiting);
         }

@@ -25,35 +25,74 @@ Module.brellixPage = (function () {
     const clockOf = (timeStamp) => Math.min(now(), gameBase + (timeStamp - realBase) * rate);
 
     const events = [];  // [type, stamp, flags, code, key]
-    let wake = null;
-    let wakeTimer = 0;
     let over = false;
     let boxOpen = false;
 
-    function wakeUp() {
+    // The program sleeps until its next deadline or the next event. Whatever is due
+    // before the screen's next frame, and every event, wakes it at that frame: all of it
+    // at once, which the core's loop takes in the order it happened, and the frame it
+    // makes then is drawn in time for the screen. In full play that is one wake a frame
+    // rather than one for each bullet's tick. A deadline further off wakes it on time by
+    // a timer. A frame that does not come (the page hidden) is not waited for long.
+    const FRAME_MS = 1000 / 60;
+    let wake = null;
+    let wakeTimer = 0;
+    let frameAsked = 0;
+    let lastDeadline = -1;
+    let inFrame = false;  // woken at an animation frame: what it paints is drawn at once
+
+    function wakeUp(atFrame) {
         cancelTimer();
         const resume = wake;
         wake = null;
         if (resume) {
+            inFrame = atFrame === true;
             resume();
         }
     }
 
-    function armTimer(deadline) {
-        if (deadline < 0) {
+    function onFrame() {
+        frameAsked = 0;
+        if (!wake) {
             return;
         }
-        // Rounded up, so that the program wakes at or after the deadline rather than
-        // just before it, to go back to sleep for less than a millisecond.
-        const delay = Math.max(0, Math.ceil((deadline - now()) / rate));
-        wakeTimer = setTimeout(wakeUp, delay);
+        if (events.length || padEvents.length || (lastDeadline >= 0 && now() >= lastDeadline)) {
+            wakeUp(true);
+        } else {
+            armTimer(lastDeadline);
+        }
+    }
+
+    function wakeAtFrame(latestMs) {
+        if (!frameAsked) {
+            frameAsked = requestAnimationFrame(onFrame);
+        }
+        cancelTimer();
+        wakeTimer = setTimeout(wakeUp, latestMs);
+    }
+
+    // How long until `deadline` (none: -1), in the browser's milliseconds; rounded up,
+    // so that the program wakes at or after the deadline rather than just before it, to
+    // go back to sleep for less than a millisecond.
+    const delayTo = (deadline) => (deadline < 0 ? Infinity : Math.max(0, Math.ceil((deadline - now()) / rate)));
+
+    // A frame that has not come a frame after the deadline is waited for no longer:
+    // a tick is then never later than about a frame, less than the shortest timer's
+    // interval, and no tick is merged into the next for the wait.
+    function armTimer(deadline) {
+        cancelTimer();
+        const delay = delayTo(deadline);
+        if (delay < FRAME_MS) {
+            wakeAtFrame(delay + Math.ceil(FRAME_MS));
+        } else if (delay !== Infinity) {
+            wakeTimer = setTimeout(wakeUp, delay);
+        }
     }
 
     function cancelTimer() {
         clearTimeout(wakeTimer);
         wakeTimer = 0;
     }
-    let lastDeadline = -1;
 
     if (globalThis.brellixTestClock) {
         globalThis.brellixTestClock.setRate = function (r) {
@@ -80,7 +119,9 @@ Module.brellixPage = (function () {
             return;
         }
         events.push(event);
-        wakeUp();
+        if (wake) {
+            wakeAtFrame(Math.min(delayTo(lastDeadline), 2 * FRAME_MS) + Math.ceil(FRAME_MS));
+        }
     }
 
     // One of the game's keys going down or up, by its KeyboardEvent.code and .key, at
@@ -233,7 +274,8 @@ Module.brellixPage = (function () {
             return;
         }
         padEvents.push(event);
-        wakeUp();
+        // Read at an animation frame: the program draws what the pads did in it.
+        wakeUp(true);
         if (boxWake) {
             const resume = boxWake;
             boxWake = null;
@@ -324,6 +366,9 @@ Module.brellixPage = (function () {
     }
 
     function drawPending() {
+        if (!pending) {
+            return;
+        }
         // Emscripten's minifier of this file does not know shorthand properties or
         // destructuring: both are written out.
         const op = pending.op, texts = pending.texts, fields = pending.fields, within = pending.within;
@@ -439,8 +484,6 @@ Module.brellixPage = (function () {
             showDrawings();
         },
 
-        // Resolves once the chosen drawings are here, or could not be had.
-        drawingsShown: () => Promise.all(choice.map((drawing, id) => fetchDrawing(files[id][drawing]))),
 
         pixelRatio: () => devicePixelRatio,
         // The field's room in CSS pixels, less its frame, and whether it is to fill it.
@@ -477,10 +520,13 @@ Module.brellixPage = (function () {
             let within = areaCount ? Array.from(HEAP32.subarray(areas >> 2, (areas >> 2) + areaCount * 4)) : null;
             if (pending) {
                 within = within && pending.within ? pending.within.concat(within) : null;
-            } else {
+            } else if (!inFrame) {
                 requestAnimationFrame(drawPending);
             }
             pending = lastFrame = { op: op, texts: texts, fields: fields, within: within };
+            if (inFrame) {
+                drawPending();
+            }
         },
 
         // Resolves with 1 once the box is dismissed, or with 0 at once when the page
@@ -510,6 +556,7 @@ Module.brellixPage = (function () {
             // Escape closes a dialog by itself; that counts as OK, as the button does.
             const closed = () => {
                 boxOpen = false;
+                inFrame = false;
                 canvas.focus();
                 if (boxWake) {
                     const resume = boxWake;

@@ -17,7 +17,6 @@ EM_JS(int, page_next_event, (char* code, int codeSize, char* key, int keySize, d
       { return Module.brellixPage.nextEvent(code, codeSize, key, keySize, stamp); });
 EM_JS(void, page_add_drawing, (int picture, const char* file),
       { Module.brellixPage.addDrawing(picture, UTF8ToString(file)); });
-EM_ASYNC_JS(void, page_await_drawings, (), { await Module.brellixPage.drawingsShown(); });
 EM_JS(void, page_choose_drawings, (const std::int32_t* chosen, int count),
       { Module.brellixPage.chooseDrawings(chosen, count); });
 EM_JS(double, page_pixel_ratio, (), { return Module.brellixPage.pixelRatio(); });
@@ -77,8 +76,8 @@ WebBackend::WebBackend(const FormLayout& layout)
     : pictures_(layout.pictures),
       clientWidth_(layout.clientWidth),
       clientHeight_(layout.clientHeight) {
-    // The page fetches a drawing when the canvas first draws at its scale; the first
-    // frame waits for those of the scale it starts at.
+    // The page fetches a drawing when the canvas first draws at its scale. The first
+    // frame waits for none of them: each is drawn in as it comes, a frame or two later.
     for (std::size_t id = 0; id < pictures_.size(); ++id) {
         for (std::size_t drawing = 0; drawing <= pictures_[id].larger.size(); ++drawing) {
             page_add_drawing(static_cast<int>(id),
@@ -86,7 +85,6 @@ WebBackend::WebBackend(const FormLayout& layout)
         }
     }
     fitCanvas();
-    page_await_drawings();
 }
 
 void WebBackend::fitCanvas() {

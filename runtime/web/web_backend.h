@@ -16,14 +16,18 @@ namespace runtime {
 // next tick is due or a key comes, so the core's one loop runs as on the desktop.
 class WebBackend : public Backend {
   public:
-    // Sizes the canvas to the page, and waits for the drawings of the pictures that
-    // the canvas draws with at its scale, which the page fetches as files of its own.
+    // Sizes the canvas to the page, which fetches the drawings of the pictures that
+    // the canvas draws with at its scale as files of its own.
     explicit WebBackend(const FormLayout& layout);
 
     Micros now() const override;
     void show() override;
     void sleepUntil(std::optional<Micros> deadline) override;
     void takeInput(std::vector<InputEvent>& events) override;
+    // The page draws at the screen's frames, what came since the last drawn together,
+    // and wakes the program at them: a frame held back for a whole refresh after the
+    // last would miss the next frame whenever that comes a little early.
+    std::optional<Micros> refreshInterval() const override { return kFallbackRefreshInterval / 2; }
     TwipMapping mapping() const override;
     void present(const Frame& frame) override;
     void showBox(const std::string& title, const std::string& text) override;
