@@ -28,65 +28,32 @@ Module.brellixPage = (function () {
     let over = false;
     let boxOpen = false;
 
-    // The program sleeps until its next deadline or the next event. Whatever is due
-    // before the screen's next frame, and every event, wakes it at that frame: all of it
-    // at once, which the core's loop takes in the order it happened, and the frame it
-    // makes then is drawn in time for the screen. In full play that is one wake a frame
-    // rather than one for each bullet's tick. A deadline further off wakes it on time by
-    // a timer. A frame that does not come (the page hidden) is not waited for long.
-    const FRAME_MS = 1000 / 60;
+    // The program sleeps until its next deadline or the next event, and each wakes it
+    // at once: a tick is taken on time, not at the screen's next frame, which would
+    // put it up to a frame late, near a bullet's whole interval, where a late tick is
+    // merged into the next and the bullet loses a step. What it draws waits for the
+    // frame (drawPending).
     let wake = null;
     let wakeTimer = 0;
-    let frameAsked = 0;
     let lastDeadline = -1;
-    let inFrame = false;  // woken at an animation frame: what it paints is drawn at once
 
-    function wakeUp(atFrame) {
+    function wakeUp() {
         cancelTimer();
         const resume = wake;
         wake = null;
         if (resume) {
-            inFrame = atFrame === true;
             resume();
         }
     }
 
-    function onFrame() {
-        frameAsked = 0;
-        if (!wake) {
+    function armTimer(deadline) {
+        if (deadline < 0) {
             return;
         }
-        if (events.length || padEvents.length || (lastDeadline >= 0 && now() >= lastDeadline)) {
-            wakeUp(true);
-        } else {
-            armTimer(lastDeadline);
-        }
-    }
-
-    function wakeAtFrame(latestMs) {
-        if (!frameAsked) {
-            frameAsked = requestAnimationFrame(onFrame);
-        }
-        cancelTimer();
-        wakeTimer = setTimeout(wakeUp, latestMs);
-    }
-
-    // How long until `deadline` (none: -1), in the browser's milliseconds; rounded up,
-    // so that the program wakes at or after the deadline rather than just before it, to
-    // go back to sleep for less than a millisecond.
-    const delayTo = (deadline) => (deadline < 0 ? Infinity : Math.max(0, Math.ceil((deadline - now()) / rate)));
-
-    // A frame that has not come a frame after the deadline is waited for no longer:
-    // a tick is then never later than about a frame, less than the shortest timer's
-    // interval, and no tick is merged into the next for the wait.
-    function armTimer(deadline) {
-        cancelTimer();
-        const delay = delayTo(deadline);
-        if (delay < FRAME_MS) {
-            wakeAtFrame(delay + Math.ceil(FRAME_MS));
-        } else if (delay !== Infinity) {
-            wakeTimer = setTimeout(wakeUp, delay);
-        }
+        // Rounded up, so that the program wakes at or after the deadline rather than
+        // just before it, to go back to sleep for less than a millisecond.
+        const delay = Math.max(0, Math.ceil((deadline - now()) / rate));
+        wakeTimer = setTimeout(wakeUp, delay);
     }
 
     function cancelTimer() {
@@ -119,9 +86,7 @@ Module.brellixPage = (function () {
             return;
         }
         events.push(event);
-        if (wake) {
-            wakeAtFrame(Math.min(delayTo(lastDeadline), 2 * FRAME_MS) + Math.ceil(FRAME_MS));
-        }
+        wakeUp();
     }
 
     // One of the game's keys going down or up, by its KeyboardEvent.code and .key, at
@@ -274,8 +239,7 @@ Module.brellixPage = (function () {
             return;
         }
         padEvents.push(event);
-        // Read at an animation frame: the program draws what the pads did in it.
-        wakeUp(true);
+        wakeUp();
         if (boxWake) {
             const resume = boxWake;
             boxWake = null;
@@ -484,7 +448,6 @@ Module.brellixPage = (function () {
             showDrawings();
         },
 
-
         pixelRatio: () => devicePixelRatio,
         // The field's room in CSS pixels, less its frame, and whether it is to fill it.
         roomWidth: () => Math.max(0, room.clientWidth - 2),
@@ -520,13 +483,10 @@ Module.brellixPage = (function () {
             let within = areaCount ? Array.from(HEAP32.subarray(areas >> 2, (areas >> 2) + areaCount * 4)) : null;
             if (pending) {
                 within = within && pending.within ? pending.within.concat(within) : null;
-            } else if (!inFrame) {
+            } else {
                 requestAnimationFrame(drawPending);
             }
             pending = lastFrame = { op: op, texts: texts, fields: fields, within: within };
-            if (inFrame) {
-                drawPending();
-            }
         },
 
         // Resolves with 1 once the box is dismissed, or with 0 at once when the page
@@ -556,7 +516,6 @@ Module.brellixPage = (function () {
             // Escape closes a dialog by itself; that counts as OK, as the button does.
             const closed = () => {
                 boxOpen = false;
-                inFrame = false;
                 canvas.focus();
                 if (boxWake) {
                     const resume = boxWake;

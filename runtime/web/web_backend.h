@@ -24,10 +24,6 @@ class WebBackend : public Backend {
     void show() override;
     void sleepUntil(std::optional<Micros> deadline) override;
     void takeInput(std::vector<InputEvent>& events) override;
-    // The page draws at the screen's frames, what came since the last drawn together,
-    // and wakes the program at them: a frame held back for a whole refresh after the
-    // last would miss the next frame whenever that comes a little early.
-    std::optional<Micros> refreshInterval() const override { return kFallbackRefreshInterval / 2; }
     TwipMapping mapping() const override;
     void present(const Frame& frame) override;
     void showBox(const std::string& title, const std::string& text) override;
