@@ -56,9 +56,16 @@ void Trace::merged(const Control& timer, std::int64_t ticks, Micros at) {
 // would otherwise carry for this alone.
 std::string Trace::millis(Micros t) {
     const Micros magnitude = t < 0 ? -t : t;
-    std::string fraction = std::to_string(magnitude % kMicrosPerMilli);
-    fraction.insert(0, 3 - fraction.size(), '0');
-    return (t < 0 ? "-" : "") + std::to_string(magnitude / kMicrosPerMilli) + "." + fraction;
+    const auto fraction = static_cast<int>(magnitude % kMicrosPerMilli);
+    const char decimals[] = {'.', static_cast<char>('0' + fraction / 100),
+                             static_cast<char>('0' + fraction / 10 % 10),
+                             static_cast<char>('0' + fraction % 10)};
+    // Appended, not prefixed: GCC 12 warns of an overlap where a string is put after a
+    // literal.
+    std::string text = t < 0 ? "-" : "";
+    text += std::to_string(magnitude / kMicrosPerMilli);
+    text.append(decimals, sizeof decimals);
+    return text;
 }
 
 void Trace::write(const std::string& what, Micros at) {

@@ -23,9 +23,10 @@ constexpr std::int16_t kCalibrationKey = 65;
 constexpr double kCalibrationTaps[] = {400, 800, 1200};
 constexpr double kCalibrationHold = 60;
 constexpr double kFirstEvent = 1600;
-// How far a key keeps from every tick, so that a real machine's few milliseconds of
-// lateness never change which comes first.
-constexpr double kKeyFromTick = 5;
+// How far a key keeps before every tick, so that a real machine's few milliseconds of
+// lateness (replay.py's KEY_SLACK less) never change which comes first; ticks whose
+// order matters keep as far apart.
+constexpr double kKeyFromTick = 10;
 // And a key comes this long after a tick at least: the frame the tick changed is
 // drawn meanwhile, and a platform that does not stamp its keys (Wayland under SDL)
 // gives the loop a key only once that is done.
@@ -289,7 +290,9 @@ class Player {
                 const double due = static_cast<double>(tick.due) / 1000;
                 const bool isKey = e.action == Action::Down || e.action == Action::Up ||
                                    e.action == Action::Away || e.action == Action::Back;
-                if (isKey && std::abs(due - e.ms) < kKeyFromTick) {
+                const bool before = e.ms < due && due - e.ms < kKeyFromTick;
+                const bool after = e.ms >= due && e.ms - due < kKeyAfterTick;
+                if (isKey && (before || after)) {
                     broke(e, "is " + at(std::abs(due - e.ms)) + " ms from a tick of " + tick.timer +
                                  " at " + at(due));
                 }

@@ -46,6 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "comes before 1600 ms"},
         RuleCase{"a key on a tick of the ship", "1700 down Left\n1802 up Left\n",
                  "2 ms from a tick of tmrMoveLeft at 1800"},
+        RuleCase{"a key just after a tick of the ship", "1700 down Left\n1830 up Left\n",
+                 "30 ms from a tick of tmrMoveLeft at 1800"},
         RuleCase{"a key on a tick of a bullet", "1710 down Space\n1750 up Space\n",
                  "0 ms from a tick of tmrbullet at 1750"},
         RuleCase{"a key while a bullet is in flight", "1710 down Space\n1800 up Space\n",
@@ -73,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ScriptRulesKept, GiveTheStatesAtTheChecks) {
     const auto play =
         simulate(parseScript("1710 down Space\n2710 up Space  # a hit\n3210 check\n"
-                             "3740 down Left\n4050 up Left\n4610 check\n"));
+                             "3740 down Left\n4090 up Left\n4610 check\n"));
     EXPECT_TRUE(play.broken.empty()) << ::testing::PrintToString(play.broken);
     ASSERT_EQ(play.checks.size(), 2U);
     EXPECT_EQ(conformance::formatState(play.checks[0]), "3210 score=1 left=4920 enemies=41");

@@ -30,8 +30,10 @@ CALIBRATION_HOLD = 60.0
 FIRST_EVENT = 1600.0
 # The box's answer, whose release may reach the form after the box has gone.
 DISMISS_CODE = 13
-# A key traced further than this from its time makes the run not count.
-KEY_SLACK = 4.0
+# A key traced further than this from its time makes the run not count: the scripts
+# keep their keys 10 ms before any tick and 40 ms after, and the ticks whose order
+# matters 10 ms apart.
+KEY_SLACK = 9.0
 RUNS = 3
 START_TIMEOUT = 60.0
 BOX_TIMEOUT = 10.0
