@@ -26,10 +26,11 @@ const HIGHEST_SCORE = 200;
 // The machine's monotonic clock in seconds, as Python's time.monotonic() reads it.
 const monotonic = () => Number(process.hrtime.bigint()) / 1e9;
 
-// Waits until `at` on that clock: a timer to just before it, then a spin, so that a
-// key goes within a fraction of a millisecond of its moment.
+// Waits until `at` on that clock: a timer to some milliseconds before it (a timer can
+// come late on a loaded machine), then a spin, so that a key goes within a fraction of
+// a millisecond of its moment.
 async function until(at) {
-    const early = (at - monotonic()) * 1000 - 3;
+    const early = (at - monotonic()) * 1000 - 10;
     if (early > 0) {
         await new Promise((resolve) => setTimeout(resolve, early));
     }
