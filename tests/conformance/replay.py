@@ -11,6 +11,7 @@ run counts, and compares."""
 import math
 import os
 import re
+import sys
 import time
 from dataclasses import dataclass, field
 
@@ -433,3 +434,13 @@ def summary(backend, result):
     return ("conformance %s %s: passed on run %d, worst key %.3f ms from its time, %.1f s%s"
             % (backend, result.script, result.runs, result.worst_offset, result.seconds,
                "".join("; not counted: " + why for why in result.not_counted)))
+
+
+def play_and_report(backend, script, session):
+    """A replay's whole run as a test: script `script` played on `session()`s, one line
+    for the log when it passes, the difference and status 1 when it does not."""
+    try:
+        result = replay(script, session)
+    except AssertionError as failure:
+        sys.exit("conformance %s %s FAILED: %s" % (backend, script, failure))
+    print(summary(backend, result))

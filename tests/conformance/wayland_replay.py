@@ -14,11 +14,8 @@ return of the keyboard after it.)
     wayland_replay.py path/to/zarnok SCRIPT"""
 
 import os
-import shutil
-import signal
 import subprocess
 import sys
-import tempfile
 
 from Xlib import X
 from Xlib.ext import xtest
@@ -32,80 +29,11 @@ import x11_replay
 from brellix_testing import xserver
 from brellix_testing.harness import is_black, is_green
 from brellix_testing.screenshot import Screenshot, rgb_from_bgrx
+from brellix_testing.weston import OUTPUT, Weston
 
 SCALE = 2
-OUTPUT = (1024, 768)  # points; the output's X window is SCALE times that in pixels
 CLIENT = (705 * SCALE, 632 * SCALE)
-SOCKET = "brellix-conformance"
 SHIP_ROW = 8640 + 375  # twips: the middle of the ship's band
-
-
-class QuietWeston:
-    """weston on an X server, with a runtime directory of its own, one output at SCALE
-    and a keyboard that repeats nothing."""
-
-    def __init__(self, server):
-        self.server = server
-        self.runtime_dir = None
-        self.process = None
-        self.log = None
-
-    def __enter__(self):
-        self.runtime_dir = tempfile.mkdtemp(prefix="brellix-conformance-")
-        os.chmod(self.runtime_dir, 0o700)
-        config = os.path.join(self.runtime_dir, "weston.ini")
-        with open(config, "w") as f:
-            # No animation holds up the keyboard's way from one window to another.
-            f.write("[output]\nname=screen0\nscale=%d\n\n[keyboard]\nrepeat-rate=0\n\n"
-                    "[shell]\nanimation=none\nclose-animation=none\nstartup-animation=none\n"
-                    "focus-animation=none\n" % SCALE)
-        self.log = open(os.path.join(self.runtime_dir, "weston.log"), "w+b")
-        env = dict(os.environ, DISPLAY=self.server.name, XDG_RUNTIME_DIR=self.runtime_dir)
-        env.pop("WAYLAND_DISPLAY", None)
-        self.process = subprocess.Popen(
-            ["weston", "--backend=x11-backend.so", "--output-count=1",
-             "--width=%d" % OUTPUT[0], "--height=%d" % OUTPUT[1], "--socket=" + SOCKET,
-             "--config=" + config, "--idle-time=0"],
-            env=env, stdout=self.log, stderr=subprocess.STDOUT, start_new_session=True)
-        try:
-            self.window = xserver.poll(self.output_window, harness.WINDOW_TIMEOUT,
-                                       what="weston's output")
-            xserver.poll(lambda: os.path.exists(os.path.join(self.runtime_dir, SOCKET)),
-                         harness.WINDOW_TIMEOUT, what="weston's socket")
-        except BaseException:
-            self.__exit__()
-            raise
-        return self
-
-    def __exit__(self, *exc):
-        if self.process and self.process.poll() is None:
-            os.killpg(self.process.pid, signal.SIGTERM)
-            try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                os.killpg(self.process.pid, signal.SIGKILL)
-                self.process.wait()
-        if self.log:
-            self.log.close()
-        shutil.rmtree(self.runtime_dir, ignore_errors=True)
-
-    def output_window(self):
-        """The X window id of weston's output, once it is mapped."""
-        x = self.server.connect()
-        try:
-            for w in x.screen().root.query_tree().children:
-                if w.get_attributes().map_state == X.IsViewable and \
-                        xserver.window_title(x, w).endswith("screen0"):
-                    return w.id
-        finally:
-            x.close()
-        return None
-
-    def client_env(self):
-        # The leak check is left to the X11 replays: on Wayland the libraries below SDL
-        # keep memory to the end and are unloaded before the report.
-        return {"XDG_RUNTIME_DIR": self.runtime_dir, "WAYLAND_DISPLAY": SOCKET,
-                "SDL_VIDEODRIVER": "wayland", "ASAN_OPTIONS": "detect_leaks=0"}
 
 
 def _first_green_column(name, row):
@@ -121,14 +49,14 @@ class WaylandReplay(x11_replay.X11Replay):
         self.server = xserver.XServer(width=OUTPUT[0] * SCALE, height=OUTPUT[1] * SCALE)
         self.server.__enter__()
         try:
-            self.weston = QuietWeston(self.server)
+            self.weston = Weston(self.server, scales=(SCALE,), quiet=True)
             self.weston.__enter__()
             self.game = harness.Game(self.server, dict(self.weston.client_env(), ZARNOK_TRACE="1"))
             self.game.__enter__()
             self.x = self.game.x
             self.x.change_keyboard_control(auto_repeat_mode=X.AutoRepeatModeOff)
             self.x.sync()
-            self.output = self.x.create_resource_object("window", self.weston.window)
+            self.output = self.x.create_resource_object("window", self.weston.output_window(0))
             # weston draws its pointer: out of the way, in the output's far corner.
             xtest.fake_input(self.x, X.MotionNotify, x=OUTPUT[0] * SCALE - 1,
                              y=OUTPUT[1] * SCALE - 1)
@@ -244,8 +172,7 @@ def main():
     if len(sys.argv) != 3:
         sys.exit("usage: %s path/to/zarnok SCRIPT" % sys.argv[0])
     os.environ["ZARNOK"] = os.path.abspath(sys.argv[1])
-    result = replay.replay(sys.argv[2], WaylandReplay)
-    print(replay.summary("wayland", result))
+    replay.play_and_report("wayland", sys.argv[2], WaylandReplay)
 
 
 if __name__ == "__main__":

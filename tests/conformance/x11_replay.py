@@ -97,8 +97,7 @@ def main():
     if len(sys.argv) != 3:
         sys.exit("usage: %s path/to/zarnok SCRIPT" % sys.argv[0])
     os.environ["ZARNOK"] = os.path.abspath(sys.argv[1])
-    result = replay.replay(sys.argv[2], X11Replay)
-    print(replay.summary("x11", result))
+    replay.play_and_report("x11", sys.argv[2], X11Replay)
 
 
 if __name__ == "__main__":

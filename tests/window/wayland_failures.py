@@ -14,6 +14,7 @@ import unittest
 
 from brellix_testing import harness
 from brellix_testing import xserver
+from brellix_testing.weston import SOCKET
 
 import wayland_session as session
 
@@ -27,8 +28,8 @@ class DeadSocket:
     def __enter__(self):
         self.runtime_dir = tempfile.mkdtemp(prefix="brellix-wayland-")
         os.chmod(self.runtime_dir, 0o700)
-        open(os.path.join(self.runtime_dir, session.SOCKET), "w").close()
-        return {"XDG_RUNTIME_DIR": self.runtime_dir, "WAYLAND_DISPLAY": session.SOCKET}
+        open(os.path.join(self.runtime_dir, SOCKET), "w").close()
+        return {"XDG_RUNTIME_DIR": self.runtime_dir, "WAYLAND_DISPLAY": SOCKET}
 
     def __exit__(self, *exc):
         shutil.rmtree(self.runtime_dir, ignore_errors=True)

@@ -117,11 +117,7 @@ def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
     site = os.path.abspath(sys.argv[1])
-    try:
-        result = replay.replay(sys.argv[2], lambda: PageDriver(site))
-    except AssertionError as failure:
-        sys.exit("conformance web %s FAILED: %s" % (sys.argv[2], failure))
-    print(replay.summary("web", result))
+    replay.play_and_report("web", sys.argv[2], lambda: PageDriver(site))
 
 
 if __name__ == "__main__":

@@ -194,11 +194,7 @@ def main():
     os.environ["ZARNOK_EXE"] = os.path.abspath(sys.argv[1])
     os.environ["BRELLIX_WINE_PREFIX"] = os.path.abspath(sys.argv[2])
     digits = label_digits(sys.argv[3])
-    try:
-        result = replay.replay(sys.argv[4], lambda: WineDriver(digits))
-    except AssertionError as failure:
-        sys.exit("conformance wine %s FAILED: %s" % (sys.argv[4], failure))
-    print(replay.summary("wine", result))
+    replay.play_and_report("wine", sys.argv[4], lambda: WineDriver(digits))
 
 
 if __name__ == "__main__":
