@@ -34,6 +34,7 @@
 #include "runtime/sdl/sdl_handles.h"
 #include "runtime/sdl/sdl_libraries.h"
 #include "runtime/sdl/server_keys.h"
+#include "runtime/sdl/wayland_held_keys.h"
 #include "runtime/sdl/window_placement.h"
 #include "runtime/sdl/x11_window_hints.h"
 
@@ -287,6 +288,7 @@ struct SdlBackend::Impl {
           painter(renderer.get(), layout, scale.mapping()),
           partialFrames(drawsInWindowSurface(renderer.get())),
           wayland(waylandDisplayOf(window.get())),
+          heldKeys(wayland, window.get()),
           waiter(window.get()),
           refreshInterval(displayRefreshInterval(window.get())),
           keys(SDL_GetWindowID(window.get())),
@@ -610,6 +612,7 @@ struct SdlBackend::Impl {
     std::vector<SDL_Rect> sent;  // the areas of a partial frame, as SDL takes them
     bool partialFrames;
     wl_display* wayland;  // SDL's, where the window is on Wayland
+    sdl::WaylandHeldKeys heldKeys;
     sdl::EventWait waiter;
     std::optional<Micros> refreshInterval;
     sdl::BenchRecorder recorder{start};
