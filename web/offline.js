@@ -9,6 +9,9 @@
     // A new build's worker answers with the new build's files, so it takes over only
     // once this page has asked for all of its own, all of the same build: at its load.
     const loaded = new Promise((resolve) => addEventListener("load", resolve, { once: true }));
+    // The files the program fetched in its worker, which the page's timeline does not show.
+    const programFiles = [];
+    addEventListener("brellix-fetched", (e) => programFiles.push(e.detail));
     function takeOverWhenInstalled(worker) {
         const ask = () => loaded.then(() => worker.postMessage("take over"));
         if (worker.state === "installed") {
@@ -41,7 +44,7 @@
         if (!navigator.serviceWorker.controller) {
             navigator.serviceWorker.ready.then((ready) => loaded.then(() => {
                 const files = performance.getEntriesByType("resource").map((entry) => entry.name)
-                    .filter((name) => new URL(name).origin === location.origin);
+                    .concat(programFiles).filter((name) => new URL(name).origin === location.origin);
                 ready.active.postMessage({ keep: files });
             }));
         }

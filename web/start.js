@@ -1,10 +1,10 @@
 // What the page says when the game cannot start: in the page, in plain words, with
 // what to do, where otherwise the player would see a black page and the cause only
-// in the developer's console (which keeps the details). It runs before the program's
-// script, which takes over the Module set here.
+// in the developer's console (which keeps the details). It runs before the page's own
+// script, which tells it of the program's failures.
 "use strict";
 
-var Module = (function () {
+var brellixStart = (function () {
     const notice = document.getElementById("start-failure");
     const program = "zarnok.wasm";
     let told = false;
@@ -45,6 +45,17 @@ var Module = (function () {
               "Chromium, Safari or Edge, or turn WebAssembly back on."]);
     }
 
+    // The program draws from a worker of the page's, on a canvas handed over to it.
+    const drawsFromWorker = typeof HTMLCanvasElement === "function" &&
+        typeof HTMLCanvasElement.prototype.transferControlToOffscreen === "function" &&
+        typeof Worker === "function";
+
+    function tooOld() {
+        tell(["Brellix cannot start: this browser cannot draw the game from a worker of the ",
+              "page (it has no OffscreenCanvas). Open the page in a current Firefox, Chromium, ",
+              "Safari or Edge."]);
+    }
+
     function forbidden() {
         tell(["Brellix cannot start: this site's Content-Security-Policy does not allow ",
               "WebAssembly. Its script-src has to allow ", { code: "'wasm-unsafe-eval'" }, "."]);
@@ -67,13 +78,15 @@ var Module = (function () {
               "browser's console has the details."]);
     }
 
-    // Why the program's file did not come: the server's own answer, asked again.
-    function askWhyNotLoaded() {
+    // Why the program's file did not come, or did not compile: the server's own answer,
+    // asked again. An error page in its place reads to the program as an empty or
+    // damaged file. `otherwise` tells what came when the server does have it.
+    function askWhyNotLoaded(otherwise) {
         fetch(program, { method: "HEAD", cache: "no-store" }).then(
-            (response) => notLoaded(response.ok
-                ? "could not be read"
-                : "was not found on the server (it answered " + response.status +
-                  (response.statusText ? " " + response.statusText : "") + ")"),
+            (response) => (response.ok
+                ? otherwise()
+                : notLoaded("was not found on the server (it answered " + response.status +
+                            (response.statusText ? " " + response.statusText : "") + ")")),
             () => notLoaded("could not be fetched from the server"));
     }
 
@@ -99,27 +112,25 @@ var Module = (function () {
         } else if (policyForbidsWasm || /Content Security Policy|unsafe-eval/.test(text)) {
             forbidden();
         } else if (/fetching of the wasm failed|failed to load wasm/.test(text)) {
-            askWhyNotLoaded();
+            askWhyNotLoaded(() => notLoaded("could not be read"));
         } else if (/CompileError|WebAssembly\.(instantiate|compile)|wasm/i.test(text)) {
-            broken();
+            askWhyNotLoaded(broken);
         } else {
             stopped();
         }
     }
 
+    // What the page knows at once; the console has it too.
     if (!servedOverHttp) {
+        console.error("Brellix could not start: the page was opened from " + location.protocol);
         notServed();
     } else if (typeof WebAssembly !== "object") {
+        console.error("Brellix could not start: this browser has no WebAssembly");
         noWebAssembly();
+    } else if (!drawsFromWorker) {
+        console.error("Brellix could not start: this browser has no OffscreenCanvas");
+        tooOld();
     }
-    // A page opened with ?trace in its address writes the trace of the player's events
-    // on the console, as ZARNOK_TRACE=1 does on the desktop: the program's environment
-    // is set before it starts.
-    function traceIfAsked() {
-        if (new URLSearchParams(location.search).has("trace")) {
-            ENV.ZARNOK_TRACE = "1";
-        }
-    }
-
-    return { onAbort: onAbort, preRun: [traceIfAsked] };
+    // The page's script starts the program only where it can run.
+    return { onAbort: onAbort, canStart: servedOverHttp && typeof WebAssembly === "object" && drawsFromWorker };
 })();

@@ -9,7 +9,8 @@
 #include "runtime/web/paint_list.h"
 #include "runtime/web/picture_choice.h"
 
-// The page's half of the back end is runtime/web/page.js; these are the calls into it.
+// The program's half of the back end, beside it in the page's worker, is
+// runtime/web/program.js; these are the calls into it.
 EM_JS(double, page_now, (), { return Module.brellixPage.now(); });
 EM_ASYNC_JS(void, page_wait, (double deadline), { await Module.brellixPage.wait(deadline); });
 EM_JS(int, page_has_events, (), { return Module.brellixPage.hasEvents(); });
@@ -29,12 +30,12 @@ EM_JS(void, page_show, (), { Module.brellixPage.show(); });
 EM_JS(void, page_paint,
       (const std::int32_t* ops, int count, int fields, const int* areas, int areaCount),
       { Module.brellixPage.paint(ops, count, fields, areas, areaCount); });
-EM_JS(int, page_box, (const char* title, const char* text),
-      { return Module.brellixPage.box(UTF8ToString(title), UTF8ToString(text)); });
+EM_ASYNC_JS(int, page_box, (const char* title, const char* text),
+            { return await Module.brellixPage.box(UTF8ToString(title), UTF8ToString(text)); });
 EM_ASYNC_JS(int, page_wait_box, (), { return await Module.brellixPage.waitBox(); });
 EM_JS(void, page_close_box, (), { Module.brellixPage.closeBox(); });
 EM_JS(int, page_next_pad, (double* details), { return Module.brellixPage.nextPad(details); });
-EM_JS(void, page_log, (const char* line), { console.error(UTF8ToString(line)); });
+EM_JS(void, page_log, (const char* line), { Module.brellixPage.log(UTF8ToString(line)); });
 EM_JS(void, page_start_failed, (const char* text),
       { Module.brellixPage.startFailed(UTF8ToString(text)); });
 EM_JS(void, page_tick, (double due, double now, int interval),
