@@ -113,7 +113,7 @@ var brellixStart = (function () {
             forbidden();
         } else if (/fetching of the wasm failed|failed to load wasm/.test(text)) {
             askWhyNotLoaded(() => notLoaded("could not be read"));
-        } else if (/CompileError|WebAssembly\.(instantiate|compile)|wasm/i.test(text)) {
+        } else if (/CompileError|WebAssembly|wasm/i.test(text)) {
             askWhyNotLoaded(broken);
         } else {
             stopped();

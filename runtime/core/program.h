@@ -14,8 +14,10 @@ namespace runtime {
 // status 1. A platform tells its own way through two static verbs of its back end:
 // logLine(line) and startFailureBox(title, text). ZARNOK_TRACE=1 asks for the trace of
 // the player's events on the log (runtime/core/trace.h).
+// It catches the start's failures, and is never inlined into its caller, so that its
+// catch stays its own on the page too (web/catching.txt).
 template <typename PlatformBackend, typename Form>
-int runProgram(const FormLayout& layout) {
+[[gnu::noinline]] int runProgram(const FormLayout& layout) {
     try {
         PlatformBackend backend(layout);
         Runtime rt(layout, backend);

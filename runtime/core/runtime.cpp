@@ -89,10 +89,9 @@ void Runtime::report(const RunError& error) {
     }
 }
 
-template <typename Body>
-bool Runtime::guarded(Body&& body) {
+bool Runtime::guarded(void (Runtime::*body)()) {
     try {
-        body();
+        (this->*body)();
         clock_.release();
         return true;
     } catch (const ProgramEnd&) {
@@ -106,30 +105,34 @@ bool Runtime::guarded(Body&& body) {
 }
 
 bool Runtime::start() {
-    return guarded([&] {
-        if (traceAsked_) {
-            trace_.begin(backend_.now());
-        }
-        if (load_) {
-            load_();
-        }
-        backend_.show();
-        store_.markSceneChanged();
-        presentIfDue();
-    });
+    return guarded(&Runtime::loadForm);
+}
+
+void Runtime::loadForm() {
+    if (traceAsked_) {
+        trace_.begin(backend_.now());
+    }
+    if (load_) {
+        load_();
+    }
+    backend_.show();
+    store_.markSceneChanged();
+    presentIfDue();
 }
 
 bool Runtime::step() {
     if (ended()) {
         return false;
     }
-    return guarded([&] {
-        backend_.sleepUntil(wakeTime());
-        input_.clear();
-        backend_.takeInput(input_);
-        dispatchInOrder();
-        presentIfDue();
-    });
+    return guarded(&Runtime::waitAndDispatch);
+}
+
+void Runtime::waitAndDispatch() {
+    backend_.sleepUntil(wakeTime());
+    input_.clear();
+    backend_.takeInput(input_);
+    dispatchInOrder();
+    presentIfDue();
 }
 
 int Runtime::run() {

@@ -77,11 +77,17 @@ class Runtime {
         bool held_ = false;
     };
 
-    template <typename Body>
-    bool guarded(Body&& body);
-    void report(const RunError& error);
+    // The only functions that catch the form's end and the runtime's errors. The page's
+    // program is built to catch in these alone (web/catching.txt), which saves it
+    // wrapping every call that might throw: none is ever inlined into a caller, so that
+    // its catch stays its own.
+    [[gnu::noinline]] bool guarded(void (Runtime::*body)());
+    [[gnu::noinline]] void report(const RunError& error);
     // Shows a box, or raises the runtime's error when none can be shown.
-    void showBox(const std::string& text);
+    [[gnu::noinline]] void showBox(const std::string& text);
+    // What start() and step() run, guarded.
+    void loadForm();
+    void waitAndDispatch();
     void dispatchInOrder();
     void dispatch(const InputEvent& event, Micros at);
     // Runs every tick and every repeat of a key held on a touch control that is due by

@@ -286,11 +286,36 @@
 
     const ticks = Array.isArray(globalThis.brellixTicks) ? globalThis.brellixTicks : null;
 
+    // The program's first frame, shown over the field as the page's own picture until
+    // the field has shown it too: the browser counts a page's first content by what
+    // the page itself paints, never by a worker's canvas.
+    let firstFrame = null;
+    function showFirstFrame(bitmap) {
+        firstFrame = document.createElement("canvas");
+        firstFrame.id = "first-frame";
+        firstFrame.width = bitmap.width;
+        firstFrame.height = bitmap.height;
+        firstFrame.style.width = canvas.style.width;
+        firstFrame.style.height = canvas.style.height;
+        firstFrame.getContext("bitmaprenderer").transferFromImageBitmap(bitmap);
+        canvas.after(firstFrame);
+        // Whatever the field shows meanwhile is not left to go stale under it.
+        setTimeout(() => {
+            firstFrame?.remove();
+            firstFrame = null;
+        }, 1000);
+    }
+
     program.addEventListener("message", (message) => {
         const m = message.data;
         if (m.size) {
             canvas.style.width = m.size[0] + "px";
             canvas.style.height = m.size[1] + "px";
+        } else if (m.firstFrame) {
+            showFirstFrame(m.firstFrame);
+        } else if (m.fieldShown) {
+            firstFrame?.remove();
+            firstFrame = null;
         } else if (m.show) {
             canvas.hidden = false;
             controls.hidden = false;

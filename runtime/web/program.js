@@ -265,6 +265,21 @@ Module.brellixPage = (function () {
             }
         }
         context.restore();
+        if (firstFrame) {
+            showFirstFrame();
+        }
+    }
+
+    // The browser counts no paint of a worker's canvas as the page's first content:
+    // the first frame is also handed to the page as a picture, which the page shows
+    // over the field until the field itself has been on the screen for a frame.
+    let firstFrame = true;
+    function showFirstFrame() {
+        firstFrame = false;
+        createImageBitmap(canvas).then((bitmap) => {
+            tell({ firstFrame: bitmap }, [bitmap]);
+            nextFrame(() => nextFrame(() => tell({ fieldShown: true })));
+        }, () => undefined);
     }
 
     return {
@@ -338,10 +353,14 @@ Module.brellixPage = (function () {
             let within = areaCount ? Array.from(HEAP32.subarray(areas >> 2, (areas >> 2) + areaCount * 4)) : null;
             if (pending) {
                 within = within && pending.within ? pending.within.concat(within) : null;
-            } else {
+            } else if (!firstFrame) {
                 nextFrame(drawPending);
             }
             pending = lastFrame = { op: op, texts: texts, fields: fields, within: within };
+            // The first frame is drawn at once: nothing on the screen waits for it.
+            if (firstFrame) {
+                drawPending();
+            }
         },
 
         // The next of the pads' readings: its kind, with the pad's index, its stick and
