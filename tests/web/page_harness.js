@@ -6,6 +6,7 @@ const fs = require("node:fs");
 const http = require("node:http");
 const os = require("node:os");
 const path = require("node:path");
+const zlib = require("node:zlib");
 const puppeteer = require("puppeteer-core");
 
 const CHROMIUM = process.env.BRELLIX_CHROMIUM || "/usr/bin/chromium";
@@ -105,27 +106,130 @@ async function openGame(browser, url, { clock = false, viewport = null } = {}) {
     return { page, errors };
 }
 
-// The canvas's pixels, as {width, height, data} with four bytes a pixel. With `rows`
-// ({top, height}), only those rows are read, and the others left black: reading a
-// large canvas whole holds up the page for long enough to make its ticks late.
-async function canvasPixels(page, rows = null) {
-    const { width, height, top, base64 } = await page.evaluate((band) => {
-        const canvas = document.getElementById("field");
-        const first = band ? Math.max(0, band.top) : 0;
-        const count = band ? Math.min(canvas.height - first, band.height) : canvas.height;
-        const data = canvas.getContext("2d").getImageData(0, first, canvas.width, count).data;
-        let text = "";
-        for (let at = 0; at < data.length; at += 0x8000) {
-            text += String.fromCharCode.apply(null, data.subarray(at, at + 0x8000));
+// A PNG as Chromium writes its screenshots (eight bits a channel, RGB or RGBA, not
+// interlaced), as {width, height, data} with four bytes a pixel.
+function decodePng(png) {
+    let width = 0, height = 0, channels = 0;
+    const compressed = [];
+    for (let at = 8; at < png.length;) {
+        const length = png.readUInt32BE(at);
+        const type = png.toString("latin1", at + 4, at + 8);
+        const body = png.subarray(at + 8, at + 8 + length);
+        if (type === "IHDR") {
+            [width, height] = [body.readUInt32BE(0), body.readUInt32BE(4)];
+            if (body[8] !== 8 || (body[9] !== 2 && body[9] !== 6) || body[12] !== 0) {
+                throw new Error(`a PNG of depth ${body[8]}, colour type ${body[9]}, interlace ${body[12]}`);
+            }
+            channels = body[9] === 6 ? 4 : 3;
+        } else if (type === "IDAT") {
+            compressed.push(body);
         }
-        return { width: canvas.width, height: canvas.height, top: first, base64: btoa(text) };
-    }, rows);
-    const read = Buffer.from(base64, "base64");
-    if (!rows) {
-        return { width, height, data: read };
+        at += length + 12;
     }
+    const raw = zlib.inflateSync(Buffer.concat(compressed));
+    const stride = width * channels;
+    const data = Buffer.alloc(width * height * 4, 255);
+    let line = Buffer.alloc(stride), above = Buffer.alloc(stride);
+    for (let y = 0; y < height; ++y) {
+        [line, above] = [above, line];
+        const from = y * (stride + 1) + 1;
+        const filter = raw[from - 1];
+        raw.copy(line, 0, from, from + stride);
+        // Each filter in a loop of its own: Chromium's quick encoding uses only Up.
+        if (filter === 1) {
+            for (let x = channels; x < stride; ++x) {
+                line[x] += line[x - channels];
+            }
+        } else if (filter === 2) {
+            for (let x = 0; x < stride; ++x) {
+                line[x] += above[x];
+            }
+        } else if (filter === 3) {
+            for (let x = 0; x < stride; ++x) {
+                line[x] += ((x >= channels ? line[x - channels] : 0) + above[x]) >> 1;
+            }
+        } else if (filter === 4) {
+            for (let x = 0; x < stride; ++x) {
+                const a = x >= channels ? line[x - channels] : 0, b = above[x];
+                const c = x >= channels ? above[x - channels] : 0;
+                const pa = Math.abs(b - c), pb = Math.abs(a - c), pc = Math.abs(a + b - 2 * c);
+                line[x] += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+            }
+        }
+        if (channels === 4) {
+            line.copy(data, y * stride);
+        } else {
+            for (let x = 0, to = y * width * 4; x < stride; x += 3, to += 4) {
+                data[to] = line[x];
+                data[to + 1] = line[x + 1];
+                data[to + 2] = line[x + 2];
+            }
+        }
+    }
+    return { width, height, data };
+}
+
+// The pixels the screen shows in `clip` (whole CSS pixels of the viewport; all of it
+// without one), at the screen's own device pixels, nothing resampled, as the
+// compositor shows them: {width, height, data} with four bytes a pixel.
+async function screenPixels(page, clip = undefined) {
+    const png = await page.screenshot({ clip, encoding: "base64", optimizeForSpeed: true,
+                                        captureBeyondViewport: false, fromSurface: true });
+    return decodePng(Buffer.from(png, "base64"));
+}
+
+// The canvas's box on the screen in CSS pixels, and its size in its own pixels: the
+// page sizes it to a device pixel for each of its own, its CSS box times the pixel
+// ratio. (Its width and height attributes need not say so: the drawing may be
+// another's than the element's.)
+const canvasBox = (page) => page.$eval("#field", (c) => {
+    const r = c.getBoundingClientRect();
+    return { x: r.x, y: r.y, ratio: devicePixelRatio,
+             width: Math.round(r.width * devicePixelRatio), height: Math.round(r.height * devicePixelRatio) };
+});
+
+async function canvasSize(page) {
+    const { width, height } = await canvasBox(page);
+    return { width, height };
+}
+
+// Waits until `test` holds for the canvas's size.
+async function waitCanvasSize(page, test, what, timeout = 5000) {
+    const end = Date.now() + timeout;
+    while (!test(await canvasSize(page))) {
+        if (Date.now() > end) {
+            throw new Error(`timed out waiting for ${what}`);
+        }
+        await new Promise((resolve) => setTimeout(resolve, 20));
+    }
+}
+
+// The field as the screen shows it, as {width, height, data} with four bytes a pixel:
+// a pixel of the screen for each of the canvas's, read from a shot of the canvas's box.
+// Chromium puts that box on whole CSS pixels; the shot is of whole CSS pixels around
+// the rows read. With `rows` ({top, height}), only those rows are read, and the
+// others left black.
+async function canvasPixels(page, rows = null) {
+    const { x, y, ratio, width, height } = await canvasBox(page);
+    const first = rows ? Math.min(height, Math.max(0, rows.top)) : 0;
+    const count = rows ? Math.min(height - first, rows.height) : height;
     const data = Buffer.alloc(width * height * 4);
-    read.copy(data, top * width * 4);
+    if (count <= 0) {
+        return { width, height, data };
+    }
+    const top = Math.floor(first / ratio);
+    const shot = await screenPixels(page, {
+        x: Math.round(x), y: Math.round(y) + top,
+        width: Math.ceil(width / ratio), height: Math.ceil((first + count) / ratio) - top,
+    });
+    const skip = first - Math.round(top * ratio);
+    if (shot.width < width || shot.height < skip + count) {
+        throw new Error(`a shot of ${shot.width} x ${shot.height} for ${width} x ${count} pixels of the field`);
+    }
+    for (let row = 0; row < count; ++row) {
+        const from = (skip + row) * shot.width * 4;
+        shot.data.copy(data, (first + row) * width * 4, from, from + width * 4);
+    }
     return { width, height, data };
 }
 
@@ -193,7 +297,7 @@ async function waitScene(page, test, what, timeout = 10000) {
     }
 }
 
-module.exports = { serve, launch, openGame, canvasPixels, waitScene, gameClock, setClockRate, Fingers, middleOf };
+module.exports = { serve, launch, openGame, screenPixels, canvasSize, waitCanvasSize, canvasPixels, waitScene, gameClock, setClockRate, Fingers, middleOf };
 
 // The label's box as the page draws `text` in the score's font, white on black, as a
 // string of 0 and 1 like scene.scoreMask.

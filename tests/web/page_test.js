@@ -57,11 +57,12 @@ describe("the page", () => {
         });
 
         it("shows the start scene on a 705 x 632 canvas", async () => {
-            const size = await game.page.$eval("#field", (c) => {
+            const { width, height } = await harness.canvasSize(game.page);
+            const css = await game.page.$eval("#field", (c) => {
                 const r = c.getBoundingClientRect();
-                return [c.width, c.height, r.width, r.height];
+                return [r.width, r.height];
             });
-            assert.deepEqual(size, [705, 632, 705, 632]);
+            assert.deepEqual([width, height, ...css], [705, 632, 705, 632]);
             const shot = await harness.waitScene(game.page, (s) => scene.shipSteps(s) === 0, "the ship");
             for (let k = 0; k < scene.ENEMIES; ++k) {
                 assert.ok(scene.ballAt(shot, scene.enemyPlace(k), scene.isGrey), `enemy ${k}`);
@@ -77,24 +78,16 @@ describe("the page", () => {
                 const b = c.getBoundingClientRect();
                 return { x: b.x, y: b.y, width: b.width, height: b.height };
             });
-            const png = await page.screenshot({ encoding: "base64" });
             // The frame's pixels just outside each edge's middle, and the field's just
-            // inside them, read from the page's own screenshot.
-            const { outside, inside } = await page.evaluate(async (data, b) => {
-                const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
-                const bitmap = await createImageBitmap(new Blob([bytes], { type: "image/png" }));
-                const context = new OffscreenCanvas(bitmap.width, bitmap.height).getContext("2d");
-                context.drawImage(bitmap, 0, 0);
-                const at = ([x, y]) => Array.from(context.getImageData(x, y, 1, 1).data.slice(0, 3));
-                // The field centred may stand half a pixel off; it is drawn snapped.
-                const left = Math.round(b.x), top = Math.round(b.y);
-                const right = left + b.width, bottom = top + b.height;
-                const midX = left + Math.floor(b.width / 2), midY = top + Math.floor(b.height / 2);
-                return {
-                    outside: [[left - 1, midY], [right, midY], [midX, top - 1], [midX, bottom]].map(at),
-                    inside: [[left, midY], [right - 1, midY], [midX, top], [midX, bottom - 1]].map(at),
-                };
-            }, png, r);
+            // inside them, on the screen.
+            const screen = await harness.screenPixels(page);
+            const at = ([x, y]) => scene.pixel(screen, x, y);
+            // The field centred may stand half a pixel off; it is drawn snapped.
+            const left = Math.round(r.x), top = Math.round(r.y);
+            const right = left + r.width, bottom = top + r.height;
+            const midX = left + Math.floor(r.width / 2), midY = top + Math.floor(r.height / 2);
+            const outside = [[left - 1, midY], [right, midY], [midX, top - 1], [midX, bottom]].map(at);
+            const inside = [[left, midY], [right - 1, midY], [midX, top], [midX, bottom - 1]].map(at);
             for (const [red, green, blue] of outside) {
                 assert.ok(red > 60 && red === green && green === blue, `a grey frame: ${outside}`);
             }
@@ -212,18 +205,22 @@ describe("the page", () => {
             await game.page.close();
         });
 
-        const canvasSize = () => game.page.$eval("#field", (c) => {
-            const r = c.getBoundingClientRect();
-            return [c.width, c.height, Math.round(r.width), Math.round(r.height)];
-        });
+        const canvasSize = async () => {
+            const { width, height } = await harness.canvasSize(game.page);
+            const css = await game.page.$eval("#field", (c) => {
+                const r = c.getBoundingClientRect();
+                return [Math.round(r.width), Math.round(r.height)];
+            });
+            return [width, height, ...css];
+        };
 
         // The emulated screen changes without the events a real one sends (a zoom, a
         // move to another screen): the test sends the resize itself.
         async function showOn(viewport, width) {
             await game.page.setViewport(viewport);
             await game.page.evaluate(() => dispatchEvent(new Event("resize")));
-            await game.page.waitForFunction((w) => document.getElementById("field").width === w,
-                                            { timeout: 5000 }, width).catch(() => {});
+            await harness.waitCanvasSize(game.page, (size) => size.width === width, `${width} pixels`)
+                .catch(() => {});
         }
 
         it("draws at the device's pixel ratio and fits a small viewport", async () => {
@@ -400,7 +397,9 @@ describe("the page", () => {
 
             // While it is up, the field stands as it is: no tick, no key gets through.
             // It covers the losing step: the enemies up to the one past the line (32)
-            // stand 61 steps down, those the ship does not stand over.
+            // stand 61 steps down, those the ship does not stand over. The screen shows
+            // the field under the box's shade, and the box over its empty middle, clear
+            // of the formation and the ship.
             const during = await harness.canvasPixels(page);
             const shown = [...Array(33).keys()].map((k) => scene.formationSteps(during, k))
                 .filter((steps) => steps !== null);

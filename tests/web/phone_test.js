@@ -17,6 +17,7 @@ const FASTER = 20;
 const UPRIGHT = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 const TURNED = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 const FIELD = { width: 705, height: 632 };  // the layout's pixels
+const BALL = 750;  // twips
 
 // The boxes of the field and of the three buttons, found by their accessible names,
 // and the canvas's own size.
@@ -31,7 +32,7 @@ async function layoutOf(page) {
         assert.equal(found.length, 1, `one control named ${name}`);
         buttons[name] = await box(found[0]);
     }
-    const canvas = await page.$eval("#field", (c) => ({ width: c.width, height: c.height }));
+    const canvas = await harness.canvasSize(page);
     return { field: await box(await page.$("#field")), canvas, buttons };
 }
 
@@ -39,7 +40,8 @@ const overlap = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bott
 const gap = (a, b) => Math.max(b.left - a.right, a.left - b.right, b.top - a.bottom, a.top - b.bottom);
 
 // What any layout on a touch screen keeps to: buttons a thumb can hit, apart from
-// each other and off the field, and a canvas with a device pixel for each of its own.
+// each other and off the field, and a canvas a whole number of device pixels in size,
+// which it has one of for each of its own (pixelsShownOtherwise shows that).
 function checkTouchLayout({ field, canvas, buttons }, ratio) {
     const all = Object.entries(buttons);
     for (const [name, b] of all) {
@@ -55,48 +57,42 @@ function checkTouchLayout({ field, canvas, buttons }, ratio) {
     assert.ok(Math.abs(canvas.height - field.height * ratio) < 0.01, `${canvas.height} px for ${field.height} CSS px`);
 }
 
-// How many of the canvas's pixels the screen shows otherwise than the canvas holds
-// them, at the place on the screen where they match best: 0 when the field is shown
-// pixel for pixel, none filtered, none dropped or doubled.
-async function pixelsShownOtherwise(page) {
-    const png = await page.screenshot({ encoding: "base64" });
-    return page.evaluate(async (data) => {
-        const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
-        const bitmap = await createImageBitmap(new Blob([bytes], { type: "image/png" }));
-        const screen = new OffscreenCanvas(bitmap.width, bitmap.height).getContext("2d");
-        screen.drawImage(bitmap, 0, 0);
-        const canvas = document.getElementById("field");
-        const held = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
-        const r = canvas.getBoundingClientRect();
-        let fewest = Infinity;
-        for (let dx = -1; dx <= 1; ++dx) {
-            for (let dy = -1; dy <= 1; ++dy) {
-                const shown = screen.getImageData(Math.round(r.x * devicePixelRatio) + dx,
-                                                  Math.round(r.y * devicePixelRatio) + dy,
-                                                  canvas.width, canvas.height).data;
-                let otherwise = 0;
-                for (let at = 0; at < held.length; at += 4) {
-                    if (Math.abs(held[at] - shown[at]) > 2 || Math.abs(held[at + 1] - shown[at + 1]) > 2 ||
-                        Math.abs(held[at + 2] - shown[at + 2]) > 2) {
-                        ++otherwise;
-                    }
-                }
-                fewest = Math.min(fewest, otherwise);
-            }
+// How many of the balls' pixels the screen shows otherwise than their pictures drawn
+// at their places and sizes as the page draws them on its canvas: 0 when the field is
+// shown pixel for pixel, none filtered, none dropped or doubled. Each ball is counted
+// by the drawing of its picture, of the three scales', that it matches best.
+async function pixelsShownOtherwise(page, read) {
+    const shot = await harness.canvasPixels(page);
+    const drawings = new Map();
+    const otherwiseAt = async (name, place) => {
+        const x = read.px(place.left), y = read.px(place.top);
+        const width = read.px(place.left + BALL) - x, height = read.px(place.top + BALL) - y;
+        const key = `${name} ${width} ${height}`;
+        if (!drawings.has(key)) {
+            drawings.set(key, await Promise.all(["", "_2x", "_3x"].map((scale) =>
+                harness.pictureOf(page, `${name}${scale}.jpg`, width, height))));
         }
-        return fewest;
-    }, png);
+        return Math.min(...drawings.get(key).map((picture) => harness.mismatches(shot, x, y, picture)));
+    };
+    const ship = read.shipSteps(shot);
+    assert.notEqual(ship, null, "the ship shown");
+    let otherwise = await otherwiseAt("green_ball", { left: 4920 + 200 * ship, top: 8640 });
+    for (let k = 0; k < scene.ENEMIES; ++k) {
+        const down = read.formationSteps(shot, k);
+        assert.notEqual(down, null, `enemy ${k} shown`);
+        otherwise += await otherwiseAt("grey_ball", scene.enemyPlace(k, down));
+    }
+    return otherwise;
 }
 
 // The readers of the field at the scale the page draws it: the field's room in device
 // pixels, fitted as the program fits it.
 async function readerOf(page) {
-    const { width, height, ratio, canvas } = await page.evaluate(() => {
+    const { width, height, ratio } = await page.evaluate(() => {
         const room = document.getElementById("room");
-        const c = document.getElementById("field");
-        return { width: room.clientWidth - 2, height: room.clientHeight - 2, ratio: devicePixelRatio,
-                 canvas: c.width };
+        return { width: room.clientWidth - 2, height: room.clientHeight - 2, ratio: devicePixelRatio };
     });
+    const canvas = (await harness.canvasSize(page)).width;
     const scale = Math.min(Math.floor(width * ratio) / FIELD.width, Math.floor(height * ratio) / FIELD.height);
     // The canvas may be a pixel or two larger than the field, for its CSS size's sake.
     assert.ok(canvas >= Math.round(FIELD.width * scale) && canvas <= Math.round(FIELD.width * scale) + 2,
@@ -163,7 +159,7 @@ describe("the page on a phone", () => {
                 assert.ok(b.bottom <= UPRIGHT.height, `${name} on the screen`);
             }
             assert.ok(layout.buttons.Left.right <= layout.buttons.Right.left, "Left left of Right");
-            assert.equal(await pixelsShownOtherwise(game.page), 0, "the field shown pixel for pixel");
+            assert.equal(await pixelsShownOtherwise(game.page, read), 0, "the field shown pixel for pixel");
         });
 
         it("moves the ship 200 twips per 100 ms while Right is held, and stops it at the lift",
@@ -296,22 +292,22 @@ describe("the page on a phone", () => {
         it("fills the height with the field, the controls at its sides, drawn again at the turn",
            async () => {
             const { page } = block.game;
-            const upright = await page.$eval("#field", (c) => c.width);
+            const upright = (await harness.canvasSize(page)).width;
             await page.setViewport(TURNED);
-            await page.waitForFunction((w) => document.getElementById("field").width !== w, { timeout: 5000 }, upright);
+            await harness.waitCanvasSize(page, (size) => size.width !== upright, "the canvas sized afresh");
             const layout = await layoutOf(page);
             checkTouchLayout(layout, 3);
             assert.ok(layout.field.height >= 0.7 * TURNED.height, `the field is ${layout.field.height} CSS px high`);
             assert.ok(layout.buttons.Left.right <= layout.field.left, "Left beside the field, on the left");
             assert.ok(layout.buttons.Right.right <= layout.field.left, "Right beside the field, on the left");
             assert.ok(layout.buttons.Fire.left >= layout.field.right, "Fire beside the field, on the right");
-            assert.equal(await pixelsShownOtherwise(page), 0, "the field shown pixel for pixel");
             // Sized afresh, the whole field is drawn again at its new scale.
             const read = await readerOf(page);
             const shot = await harness.waitScene(page, (s) => read.shipSteps(s) === 0, "the ship");
             for (let k = 0; k < scene.ENEMIES; ++k) {
                 assert.notEqual(read.formationSteps(shot, k), null, `enemy ${k}`);
             }
+            assert.equal(await pixelsShownOtherwise(page, read), 0, "the field shown pixel for pixel");
         });
     });
 

@@ -140,5 +140,5 @@ const { px, ballAt, shipSteps, formationSteps, bullets } = atScale(1);
 
 module.exports = {
     BALL, ENEMIES, SCORE_BOX, enemyPlace, ballAt, shipSteps, formationSteps,
-    bullets, scoreMask, isGrey, isGreen, px, atScale,
+    bullets, scoreMask, isGrey, isGreen, px, atScale, pixel,
 };

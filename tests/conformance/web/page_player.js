@@ -3,7 +3,7 @@
 // stdout: the page opened with ?trace in headless Chromium, the program's trace as it
 // comes on the console, keys through the DevTools protocol as a keyboard sends them
 // (held keys do not repeat), another page brought to the front to take the keyboard,
-// and the field read from the canvas by the page tests' own readers.
+// and the field read from the screen by the page tests' own readers.
 // Usage: node page_player.js <folder of the built page>
 // Commands: "ready" (the field shown, with the keyboard), "down <Key> <at>", "up <Key>
 // <at>" (Key: Left Right Space Shift Alt A Return; at: when, on the machine's monotonic
@@ -37,54 +37,6 @@ async function until(at) {
     while (monotonic() < at) {
         // spin
     }
-}
-
-// The canvas's pixels where the page tests' readers look, black elsewhere: down the
-// middle and near the edges of each column of the formation, along the ship's top,
-// middle and bottom rows, and the score's box. A whole canvas takes the page long
-// enough to read to hold up the play that follows a checkpoint.
-const SHIP_ROWS = [577, 601, 624];  // 8640 twips down, and 1, 25 and 48 pixels into a ball
-const FORMATION_LEFTS = [...Array(11).keys()].map((k) => 120 + 960 * k)
-    .concat([...Array(10).keys()].map((k) => 600 + 960 * k));
-function readAreas(width, height) {
-    const areas = [];
-    for (const left of FORMATION_LEFTS) {
-        const x = scene.px(left);
-        for (const dx of [1, Math.floor(scene.BALL / 2), scene.BALL - 2]) {
-            areas.push({ x: x + dx, y: 0, width: 1, height });
-        }
-    }
-    for (const y of SHIP_ROWS) {
-        areas.push({ x: 0, y, width, height: 1 });
-    }
-    const box = scene.SCORE_BOX;
-    areas.push({ x: box.x, y: box.y, width: box.width, height: box.height });
-    return areas;
-}
-
-async function fieldPixels(page, size) {
-    const areas = readAreas(size.width, size.height);
-    const base64 = await page.evaluate((wanted) => {
-        const context = document.getElementById("field").getContext("2d");
-        let text = "";
-        for (const a of wanted) {
-            const part = context.getImageData(a.x, a.y, a.width, a.height).data;
-            for (let at = 0; at < part.length; at += 0x8000) {
-                text += String.fromCharCode.apply(null, part.subarray(at, at + 0x8000));
-            }
-        }
-        return btoa(text);
-    }, areas);
-    const read = Buffer.from(base64, "base64");
-    const data = Buffer.alloc(size.width * size.height * 4);
-    let from = 0;
-    for (const a of areas) {
-        for (let row = 0; row < a.height; ++row) {
-            read.copy(data, ((a.y + row) * size.width + a.x) * 4, from, from + a.width * 4);
-            from += a.width * 4;
-        }
-    }
-    return { width: size.width, height: size.height, data };
 }
 
 const site = path.resolve(process.argv[2] || "build/web");
@@ -129,7 +81,7 @@ async function main() {
                 front = page;
             },
             state: async () => {
-                const shot = await fieldPixels(page, size);
+                const shot = await harness.canvasPixels(page);
                 const steps = scene.shipSteps(shot);
                 let enemies = 0;
                 for (let k = 0; k < scene.ENEMIES; ++k) {
@@ -141,12 +93,10 @@ async function main() {
                          left: steps === null ? null : 4920 + 200 * steps, enemies };
             },
         };
-        let size = null;
         const ready = (async () => {
             await page.waitForSelector("#field:not([hidden])", { timeout: 30000 });
             await page.waitForFunction(
                 () => document.activeElement === document.getElementById("field"));
-            size = await page.$eval("#field", (c) => ({ width: c.width, height: c.height }));
         })();
         commands.ready = () => ready;
         for await (const line of readline.createInterface({ input: process.stdin })) {
