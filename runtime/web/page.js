@@ -60,6 +60,22 @@
         fills: root.classList.contains("touch"),
     });
 
+    const ticks = Array.isArray(globalThis.brellixTicks) ? globalThis.brellixTicks : null;
+
+    // The worker hears of the canvas, the clock and the room before anything else.
+    const offscreen = canvas.transferControlToOffscreen();
+    program.postMessage({
+        start: {
+            canvas: offscreen,
+            clock: clock(),
+            room: roomNow(),
+            ticks: ticks !== null,
+            // A page opened with ?trace in its address writes the trace of the player's
+            // events on the console, as ZARNOK_TRACE=1 does on the desktop.
+            trace: new URLSearchParams(location.search).has("trace"),
+        },
+    }, [offscreen]);
+
     function post(event) {
         if (!over) {
             tell(event[0] === RESIZED ? { event: event, room: roomNow() } : { event: event });
@@ -284,7 +300,6 @@
         ending.hidden = false;
     }
 
-    const ticks = Array.isArray(globalThis.brellixTicks) ? globalThis.brellixTicks : null;
 
     // The program's first frame, shown over the field as the page's own picture until
     // the field has shown it too: the browser counts a page's first content by what
@@ -350,17 +365,4 @@
         e.preventDefault();
         brellixStart.onAbort(e.message || "the program's script could not be run");
     });
-
-    const offscreen = canvas.transferControlToOffscreen();
-    program.postMessage({
-        start: {
-            canvas: offscreen,
-            clock: clock(),
-            room: roomNow(),
-            ticks: ticks !== null,
-            // A page opened with ?trace in its address writes the trace of the player's
-            // events on the console, as ZARNOK_TRACE=1 does on the desktop.
-            trace: new URLSearchParams(location.search).has("trace"),
-        },
-    }, [offscreen]);
 })();
