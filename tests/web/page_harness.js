@@ -82,9 +82,9 @@ async function launch() {
 }
 
 // Opens the game in a new tab; `clock` makes the page's clock one the test may speed
-// up, `viewport` is the screen it opens on. Every error the page meets is kept in
-// `errors`.
-async function openGame(browser, url, { clock = false, viewport = null } = {}) {
+// up, `viewport` is the screen it opens on, `beforeLoad` runs in the page before its
+// own scripts. Every error the page meets is kept in `errors`.
+async function openGame(browser, url, { clock = false, viewport = null, beforeLoad = null } = {}) {
     const page = await browser.newPage();
     if (viewport) {
         await page.setViewport(viewport);
@@ -99,6 +99,9 @@ async function openGame(browser, url, { clock = false, viewport = null } = {}) {
     page.on("requestfailed", (r) => errors.push(`request failed: ${r.url()}`));
     if (clock) {
         await page.evaluateOnNewDocument(() => { globalThis.brellixTestClock = {}; });
+    }
+    if (beforeLoad) {
+        await page.evaluateOnNewDocument(beforeLoad);
     }
     await page.goto(url);
     await page.waitForSelector("#field:not([hidden])", { timeout: 30000 });

@@ -352,6 +352,32 @@ describe("the page", () => {
         }
     });
 
+    describe("a box the page cannot show", () => {
+        it("ends the game with the run-time error on the console", { timeout: 280000 }, async () => {
+            const game = await harness.openGame(browser, server.url, {
+                clock: true,
+                beforeLoad: () => {
+                    HTMLDialogElement.prototype.showModal = () => {
+                        throw new DOMException("no dialog here", "InvalidStateError");
+                    };
+                },
+            });
+            await harness.setClockRate(game.page, realTime ? 1 : FASTER);
+            // You Lose at 122 s, in a box that never shows.
+            await game.page.waitForSelector("#ending:not([hidden])", { timeout: realTime ? 200000 : 60000 });
+            const told = game.errors.filter((e) => e.includes("The message box cannot be shown"));
+            assert.equal(told.length, 1, `the run-time error told once: ${game.errors}`);
+            assert.match(told[0], /Run-time error '\d+'/);
+            assert.deepEqual(game.errors.filter((e) => !told.includes(e)), [], "no other error");
+            const page = await game.page.evaluate(() => ({
+                box: document.getElementById("box").open,
+                stopped: !document.getElementById("start-failure").hidden,
+            }));
+            assert.deepEqual(page, { box: false, stopped: false });
+            await game.page.close();
+        });
+    });
+
     describe("a game left alone", () => {
         before(async () => {
             game = await harness.openGame(browser, server.url, { clock: true });
