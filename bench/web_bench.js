@@ -8,7 +8,7 @@
 // Usage: node bench/web_bench.js <site folder> [--seconds S] [--rounds N] [--cores LIST]
 //        [--phone] [--only NAMES]
 // --only measures just the parts named, comma-separated, for a quicker look at one
-// change: load, static, floor, rest, play, loop, fcp, drift.
+// change: load, static, floor, keys, rest, play, loop, fcp, drift.
 // With --phone, both pages are opened in Chromium's emulation of a phone (390 x 844 CSS
 // pixels at pixel ratio 3, touch), where the game shows its touch controls, and the
 // play is by fingers on them.
@@ -44,6 +44,8 @@ const PHONE = process.argv.includes("--phone")
     : null;
 const TICKS_HZ = 100;  // /proc's clock ticks
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+// Longer than the program's worker takes to hand its latest ticks to the page.
+const TICKS_TOLD_MS = 500;
 
 // A process's CPU seconds so far: its threads' time on the CPU from schedstat, in
 // nanoseconds; utime+stime of /proc/<pid>/stat counts 10 ms ticks, too coarse for a
@@ -173,7 +175,8 @@ async function measure(url, { full, ticks = false, game = true, ms = SECONDS * 1
             await sleep(ms);
         }
         const cpu = difference(cpuByKind(browser.process().pid), before);
-        const recorded = ticks ? await page.evaluate(() => globalThis.brellixTicks) : [];
+        // The program's worker hands its ticks to the page a few times a second.
+        const recorded = ticks ? await sleep(TICKS_TOLD_MS).then(() => page.evaluate(() => globalThis.brellixTicks)) : [];
         return { cpu, seconds: ms / 1000, ticks: recorded };
     } finally {
         await browser.close();
@@ -192,6 +195,7 @@ async function drift(url) {
         await page.keyboard.down("ArrowRight");
         await sleep(6500);
         await page.keyboard.up("ArrowRight");
+        await sleep(TICKS_TOLD_MS);
         const ticks = (await page.evaluate(() => globalThis.brellixTicks)).filter((t) => t[2] === 100);
         if (ticks.length < 61) return null;
         // How far the 60th tick after the first came from 6 s after it.
@@ -310,6 +314,8 @@ async function main() {
         const programs = {
             static: { url: "static.html", full: false, game: false, title: "the static page (the scene shown once)" },
             floor: { url: "floor.html", full: false, game: false, title: "the compositor floor (one box by CSS)" },
+            // What the play's keys (or fingers) alone cost the browser, on the same floor.
+            keys: { url: "floor.html", full: true, game: false, title: "the compositor floor, the same keys" },
             rest: { url: "", full: false, ticks: true, title: "the page at rest" },
             play: { url: "", full: true, ticks: true, title: "the page in full play" },
             loop: { url: "raf.html", full: true, game: false, title: "the rAF loop, the same keys" },
@@ -360,6 +366,7 @@ async function main() {
         console.log("ratios:");
         console.log(`  the page in play / the compositor floor: ${ratio("play", "floor")}`);
         console.log(`  the page in play / the rAF loop:         ${ratio("play", "loop")}`);
+        console.log(`  the page in play / the floor with keys:  ${ratio("play", "keys")}`);
         console.log(`  the page at rest / the static page:      ${ratio("rest", "static")}`);
         console.log(`  first contentful paint / the static page's: ${(fcp.page / fcp.static).toFixed(2)}x`);
         console.log("targets:");

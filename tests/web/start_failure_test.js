@@ -45,6 +45,11 @@ const FAILURES = [
         before: () => { delete globalThis.WebAssembly; },
         words: ["does not run WebAssembly"],
     },
+    {
+        what: "a browser that cannot hand a canvas to a worker",
+        before: () => { delete HTMLCanvasElement.prototype.transferControlToOffscreen; },
+        words: ["OffscreenCanvas", "current Firefox"],
+    },
 ];
 
 // The page as a player opens it: its notice once shown, the field's state, and what
