@@ -16,7 +16,8 @@ Module.brellixPage = (function () {
     let realBase = 0;
     let gameBase = 0;
     let lastNow = 0;
-    const since = () => performance.timeOrigin + performance.now();
+    const origin = performance.timeOrigin;
+    const since = () => origin + performance.now();
     const now = () => {
         lastNow = Math.max(lastNow, gameBase + (since() - realBase) * rate);
         return lastNow;
