@@ -345,7 +345,9 @@ async function main() {
                         `[${(100 * Math.min(...shares)).toFixed(2)} - ${(100 * Math.max(...shares)).toFixed(2)}] ` +
                         `(${byKind.join(", ")})`);
         }
-        const fcp = { page: median(paints.page), static: median(paints.static) };
+        // A load the browser counted no contentful paint of is left out, not sorted in.
+        const counted = (list) => list.filter(Number.isFinite);
+        const fcp = { page: median(counted(paints.page)), static: median(counted(paints.static)) };
         console.log(`first contentful paint, median of ${ROUNDS}: the page ${fcp.page.toFixed(1)} ms ` +
                     `[${paints.page.map((v) => v.toFixed(0)).join(" ")}], the static page ` +
                     `${fcp.static.toFixed(1)} ms [${paints.static.map((v) => v.toFixed(0)).join(" ")}]`);
