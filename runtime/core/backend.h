@@ -67,9 +67,10 @@ class Backend : public Clock {
     // Shows a frame: redraws its areas with its operations (or the whole window with
     // all of them), and nothing when it has no area.
     virtual void present(const Frame& frame) = 0;
-    // Modal: returns once the box is dismissed; throws BoxUnavailable when it cannot
-    // be shown. The game's window keeps being drawn meanwhile, from the last frame.
-    virtual void showBox(const std::string& title, const std::string& text) = 0;
+    // Modal: returns once the box is dismissed, with the moment it was, on the back
+    // end's clock; throws BoxUnavailable when it cannot be shown. The game's window
+    // keeps being drawn meanwhile, from the last frame.
+    virtual Micros showBox(const std::string& title, const std::string& text) = 0;
     // One line of the program's log (stderr, the console).
     virtual void writeLog(const std::string& line) = 0;
     // Told of each tick just before its handler runs, with the moment it was due: how

@@ -47,8 +47,7 @@ void Runtime::MsgBox(const std::string& text) {
     presentNow();
     const Micros from = backend_.now();
     trace_.boxUp(from);
-    showBox(text);
-    const Micros until = backend_.now();
+    const Micros until = showBox(text);
     trace_.boxClosed(until);
     gate_.boxWasUp(from, until);
     restartTimersAfterBox(store_.controls_, store_.timerSlots(), until);
@@ -59,9 +58,9 @@ void Runtime::End() {
     throw ProgramEnd{};
 }
 
-void Runtime::showBox(const std::string& text) {
+Micros Runtime::showBox(const std::string& text) {
     try {
-        backend_.showBox(boxTitle_, text);
+        return backend_.showBox(boxTitle_, text);
     } catch (const BoxUnavailable& e) {
         // A box the game waits on that never shows would leave it waiting unseen, or
         // playing on past an outcome: the program ends with the report instead.

@@ -728,8 +728,9 @@ void SdlBackend::present(const Frame& frame) {
 
 // The form's loop stands still while the box is up: no timer event reaches the form
 // meanwhile, and the core has the timers count again from its close.
-void SdlBackend::showBox(const std::string& title, const std::string& text) {
+Micros SdlBackend::showBox(const std::string& title, const std::string& text) {
     impl_->runBox(title, text);
+    return now();
 }
 
 void SdlBackend::logLine(const std::string& line) {

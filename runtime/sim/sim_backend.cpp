@@ -24,7 +24,7 @@ void SimBackend::present(const Frame& frame) {
     ++frames_;
 }
 
-void SimBackend::showBox(const std::string& title, const std::string& text) {
+Micros SimBackend::showBox(const std::string& title, const std::string& text) {
     if (boxesFail_) {
         throw BoxUnavailable("there is no display to show it on");
     }
@@ -35,6 +35,7 @@ void SimBackend::showBox(const std::string& title, const std::string& text) {
     if (boxAnswer_) {
         now_ = std::max(now_, *boxAnswer_);
     }
+    return now_;
 }
 
 void SimBackend::tickDispatched(const Control& timer, Micros due) {

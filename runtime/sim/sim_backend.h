@@ -18,7 +18,7 @@ class SimBackend : public Backend {
     void takeInput(std::vector<InputEvent>& events) override;
     TwipMapping mapping() const override { return mapping_; }
     void present(const Frame& frame) override;
-    void showBox(const std::string& title, const std::string& text) override;
+    Micros showBox(const std::string& title, const std::string& text) override;
     void writeLog(const std::string& line) override { log_.push_back(line); }
     void tickDispatched(const Control& timer, Micros due) override;
 

@@ -276,9 +276,12 @@
         if (face) {
             dialog.style.setProperty("--label-face", face);
         }
-        const closed = () => {
+        // It closed when the dismissing key or click was taken, as the close event's
+        // stamp tells: the keys the player pressed after are stamped later, however
+        // late this thread or the worker comes to hear of the close.
+        const closed = (e) => {
+            tell({ boxClosed: clockOf(e.timeStamp) });
             canvas.focus();
-            tell({ boxClosed: true });
         };
         dialog.addEventListener("close", closed, { once: true });
         try {

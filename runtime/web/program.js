@@ -45,6 +45,7 @@ Module.brellixPage = (function () {
     let boxWake = null;
     let boxUp = null;
     let boxOpen = false;
+    let boxClosedAt = 0;
 
     function wakeUp() {
         clearTimeout(wakeTimer);
@@ -124,7 +125,7 @@ Module.brellixPage = (function () {
             if (boxWake) {
                 const resume = boxWake;
                 boxWake = null;
-                resume(0);
+                resume(-1);
             }
         } else if (m.clock) {
             setClock(m.clock);
@@ -136,12 +137,13 @@ Module.brellixPage = (function () {
             const resume = boxUp;
             boxUp = null;
             resume(m.boxUp);
-        } else if (m.boxClosed) {
+        } else if ("boxClosed" in m) {
             boxOpen = false;
+            boxClosedAt = m.boxClosed;
             if (boxWake) {
                 const resume = boxWake;
                 boxWake = null;
-                resume(1);
+                resume(boxClosedAt);
             }
         }
     });
@@ -389,14 +391,14 @@ Module.brellixPage = (function () {
             });
         },
 
-        // Resolves to 1 once the box has been dismissed, or to 0 when a pad has been
+        // Resolves to the moment the box was dismissed, or to -1 when a pad has been
         // read meanwhile, which may dismiss it.
         waitBox: function () {
             return new Promise((resolve) => {
                 if (!boxOpen) {
-                    resolve(1);
+                    resolve(boxClosedAt);
                 } else if (padEvents.length) {
-                    resolve(0);
+                    resolve(-1);
                 } else {
                     boxWake = resolve;
                 }

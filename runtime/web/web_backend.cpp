@@ -32,7 +32,7 @@ EM_JS(void, page_paint,
       { Module.brellixPage.paint(ops, count, fields, areas, areaCount); });
 EM_ASYNC_JS(int, page_box, (const char* title, const char* text),
             { return await Module.brellixPage.box(UTF8ToString(title), UTF8ToString(text)); });
-EM_ASYNC_JS(int, page_wait_box, (), { return await Module.brellixPage.waitBox(); });
+EM_ASYNC_JS(double, page_wait_box, (), { return await Module.brellixPage.waitBox(); });
 EM_JS(void, page_close_box, (), { Module.brellixPage.closeBox(); });
 EM_JS(int, page_next_pad, (double* details), { return Module.brellixPage.nextPad(details); });
 EM_JS(void, page_log, (const char* line), { Module.brellixPage.log(UTF8ToString(line)); });
@@ -61,7 +61,6 @@ constexpr int kShiftFlag = 1 << 8;
 constexpr int kControlFlag = 1 << 9;
 constexpr int kAltFlag = 1 << 10;
 constexpr int kRepeatsInCoreFlag = 1 << 11;
-constexpr int kMadeUpFlag = 1 << 12;
 constexpr int kTypeMask = 0xff;
 
 // What the page's pad queue holds, as nextPad() tells it, and its buttons' bits.
@@ -184,7 +183,6 @@ void WebBackend::takeInput(std::vector<InputEvent>& events) {
                     keys::shiftState((taken & kShiftFlag) != 0, (taken & kControlFlag) != 0,
                                      (taken & kAltFlag) != 0);
                 event.repeatsInCore = (taken & kRepeatsInCoreFlag) != 0;
-                event.madeUp = (taken & kMadeUpFlag) != 0;
             }
         }
         events.push_back(event);
@@ -218,12 +216,18 @@ void WebBackend::present(const Frame& frame) {
 // dismissed, so no key or timer event reaches the form meanwhile.
 // The page's dialog takes Return, Escape and its button itself; a pad's south button or
 // Start is the core's to tell. What the pads did meanwhile goes to the form's loop,
-// which knows it came under the box and keeps it from the form.
-void WebBackend::showBox(const std::string& title, const std::string& text) {
+// which knows it came under the box and keeps it from the form. The box closed when
+// the page closed it: the worker hears of that a little later, after keys the player
+// may already have pressed, which must not count as pressed under the box.
+Micros WebBackend::showBox(const std::string& title, const std::string& text) {
     if (page_box(title.c_str(), text.c_str()) == 0) {
         throw BoxUnavailable("the page cannot open its dialog");
     }
-    while (page_wait_box() == 0) {
+    for (;;) {
+        const double closed = page_wait_box();
+        if (closed >= 0) {
+            return static_cast<Micros>(std::floor(closed * kMicrosPerMs));
+        }
         if (takePads(keptFromBox_)) {
             page_close_box();
         }

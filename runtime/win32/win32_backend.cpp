@@ -172,7 +172,7 @@ void Win32Backend::present(const Frame& frame) {
 // The box runs its own message loop until it is dismissed, and the form's loop stands
 // still meanwhile: the window procedure only notes what comes, and no timer event
 // reaches the form while a box is open. A close asked for meanwhile comes after it.
-void Win32Backend::showBox(const std::string& title, const std::string& text) {
+Micros Win32Backend::showBox(const std::string& title, const std::string& text) {
     // What the pads do meanwhile goes to the form's loop with the rest, which knows it
     // came under the box and keeps it from the form.
     impl_->pads.watchBox(impl_->window.handle(), impl_->inbox.events);
@@ -181,6 +181,7 @@ void Win32Backend::showBox(const std::string& title, const std::string& text) {
         ~Unwatch() { pads.stopWatchingBox(); }
     } unwatch{impl_->pads};
     showSystemBox(impl_->window.handle(), title, text);
+    return now();
 }
 
 void Win32Backend::logLine(const std::string& line) {

@@ -15,7 +15,6 @@ return of the keyboard after it.)
 
 import os
 import subprocess
-import sys
 
 from Xlib import X
 from Xlib.ext import xtest
@@ -169,10 +168,7 @@ def _black_run(pixels):
 
 
 def main():
-    if len(sys.argv) != 3:
-        sys.exit("usage: %s path/to/zarnok SCRIPT" % sys.argv[0])
-    os.environ["ZARNOK"] = os.path.abspath(sys.argv[1])
-    replay.play_and_report("wayland", sys.argv[2], WaylandReplay)
+    x11_replay.main("wayland", WaylandReplay)
 
 
 if __name__ == "__main__":

@@ -93,11 +93,12 @@ class X11Replay(replay.Driver):
                             field_reading.enemies_visible(shot))
 
 
-def main():
+def main(backend="x11", replay_class=X11Replay):
+    """A replay of the built zarnok: <replay> path/to/zarnok SCRIPT."""
     if len(sys.argv) != 3:
         sys.exit("usage: %s path/to/zarnok SCRIPT" % sys.argv[0])
     os.environ["ZARNOK"] = os.path.abspath(sys.argv[1])
-    replay.play_and_report("x11", sys.argv[2], X11Replay)
+    replay.play_and_report(backend, sys.argv[2], replay_class)
 
 
 if __name__ == "__main__":
