@@ -21,18 +21,38 @@ SHIP_STEP = 200 * SCALE / 15  # pixels a movement tick
 BULLET = (8, 22)
 
 
-def drag_to_second_output(weston, box):
-    """Drags the window, at `box` on the first output of scale 1, onto the second of
-    scale 2. The outputs' X windows stand side by side on the X server as in the
-    screenshot, so that a screenshot's pixel is a place to point at. The first drag,
-    on the first output, takes the window to its right edge; a drag on the second
-    output (two pixels a point there) takes it the rest of the way."""
-    start = (box[0] + 300, box[1] + 300)
-    weston.drag(start, (OUTPUT[0] - 4, start[1]))
-    left = box[0] + OUTPUT[0] - 4 - start[0]  # in points
-    y = 2 * start[1]
-    weston.drag((OUTPUT[0] + 60, y), (OUTPUT[0] + 60 + 2 * (OUTPUT[0] - left + 16), y))
+def ship_on(shot, weston, k):
+    """The bounds of what of the ship is on output k of the screenshot, or None."""
+    x0 = weston.left_of(k)
+    scale = weston.scales[k]
+    return shot.bounds(x0, 0, x0 + OUTPUT[0] * scale, OUTPUT[1] * scale, is_green)
+
+
+def drag_toward_second_output(weston, shot):
+    """One drag of the window, found by its ship in `shot`, toward the middle of the
+    second output, of scale 2, from the first, of scale 1. The outputs' X windows stand
+    side by side on the X server as in the screenshot, so that a screenshot's pixel is
+    a place to point at, and the ship is a place on the window to take it by. A window
+    wholly on the first output is taken to its right edge; a drag on the second (two
+    pixels a point there) takes it the rest of the way."""
+    ship = ship_on(shot, weston, 1)
+    if ship is None:
+        ship = ship_on(shot, weston, 0)
+        if ship is None:
+            return None
+        start = ((ship[0] + ship[2]) // 2, (ship[1] + ship[3]) // 2)
+        weston.drag(start, (OUTPUT[0] - 4, start[1]))
+        leg = "to the edge"
+    else:
+        # The ship's right edge is about 378 points from the window's left; the window
+        # is 705 points wide and fits the second output with its left 160 points in.
+        left = OUTPUT[0] + (ship[2] - OUTPUT[0]) / 2 - (SHIP[0] + 100) / SCALE
+        start = ((ship[0] + ship[2]) // 2, (ship[1] + ship[3]) // 2)
+        end = start[0] + int(2 * (OUTPUT[0] + 160 - left))
+        weston.drag(start, (min(end, weston.width() - 1), start[1]))
+        leg = "onto the second"
     weston.park_pointer()
+    return leg
 
 
 def black_run(shot, y, x0=0, x1=None):
@@ -192,8 +212,9 @@ class MovingToADenserOutput(unittest.TestCase):
         cls.first.save("wayland_output_1x")
 
     @classmethod
-    def wait_window_on(cls, k, size):
-        """The first screenshot with the game's window on output k at `size` pixels."""
+    def wait_window_on(cls, k, size, timeout=harness.WINDOW_TIMEOUT):
+        """The first screenshot with the game's window on output k at `size` pixels;
+        on a timeout, the error carries the last screenshot, saved for looking at."""
         x0 = cls.weston.left_of(k)
         x1 = x0 + OUTPUT[0] * cls.SCALES[k]
 
@@ -206,20 +227,45 @@ class MovingToADenserOutput(unittest.TestCase):
             box = window_box(last[0], x0, x1)
             return last[0] if box and box[2:] == size else None
         try:
-            return xserver.poll(shown, harness.WINDOW_TIMEOUT, interval=0.3,
+            return xserver.poll(shown, timeout, interval=0.3,
                                 what="the window on output %d at %r" % (k, size))
-        except AssertionError:
+        except AssertionError as e:
             if last:
                 last[0].save("wayland_output_%d_last" % k)
+                e.shot = last[0]
             raise
+
+    def drag_onto_second_output(self, attempts=5):
+        """The screenshot of the window drawn again on the second output, dragged
+        there. On a loaded machine the window has been seen to stay short of the
+        second output for a minute after the drags, so each drag starts from where
+        the last screenshot has the window, and is followed for a while before the
+        next."""
+        shot = self.first
+        for attempt in range(attempts):
+            leg = drag_toward_second_output(self.weston, shot)
+            self.assertIsNotNone(leg, "the ship is on no output")
+            try:
+                if leg == "to the edge":
+                    shot = xserver.poll(self.reaching_second_output, 10,
+                                        interval=0.3, what="the window at the edge")
+                    continue
+                return self.wait_window_on(1, CLIENT, timeout=20)
+            except AssertionError as e:
+                if attempt == attempts - 1:
+                    raise
+                shot = getattr(e, "shot", None) or self.weston.screenshot()
+
+    def reaching_second_output(self):
+        shot = self.weston.screenshot()
+        return shot if ship_on(shot, self.weston, 1) else None
 
     def test_it_opens_at_1x_and_is_drawn_at_2x_once_dragged_onto_the_dense_output(self):
         box = window_box(self.first, 0, OUTPUT[0])
         self.assertEqual(box[2:], (705, 632))
         self.assertEqual(pictures.mismatches(
             self.first, (box[0] + 328, box[1] + 576), "green_ball.jpg"), 0)
-        drag_to_second_output(self.weston, box)
-        moved = self.wait_window_on(1, CLIENT)
+        moved = self.drag_onto_second_output()
         moved.save("wayland_output_2x")
         box = window_box(moved, OUTPUT[0], self.weston.width())
         self.assertEqual(pictures.mismatches(
