@@ -95,7 +95,7 @@ class Session:
         self.game = stack.enter_context(harness.Game(self.server, self.weston.client_env()))
         self.window = None
 
-    def window_on(self, k, client):
+    def window_on(self, k, client, timeout=harness.WINDOW_TIMEOUT):
         """The game's window on output k, drawn at `client` pixels."""
         x0 = self.weston.left_of(k)
         x1 = x0 + session.OUTPUT[0] * self.weston.scales[k]
@@ -104,7 +104,7 @@ class Session:
             self.check_running()
             box = session.window_box(self.weston.screenshot(), x0, x1)
             return box if box and box[2:] == client else None
-        self.window = xserver.poll(shown, harness.WINDOW_TIMEOUT, interval=0.3,
+        self.window = xserver.poll(shown, timeout, interval=0.3,
                                    what="the window on output %d at %r" % (k, client))
         return self.window
 
@@ -208,8 +208,8 @@ class WaylandBoxes(unittest.TestCase):
         s.dismiss()
         self.assertTrue(s.right_arrow_moves_the_ship(), "the keyboard did not come back")
         # Onto the output of scale 2, for the next box (the last case).
-        session.drag_to_second_output(s.weston, s.window)
-        s.window_on(1, session.CLIENT)
+        session.drag_onto_second_output(
+            s.weston, lambda timeout: s.window_on(1, session.CLIENT, timeout))
 
     def test_3_two_boxes_at_scale_2_and_the_keyboard_back_after_each(self):
         s = self.at_2x

@@ -29,12 +29,13 @@ def ship_on(shot, weston, k):
 
 
 def drag_toward_second_output(weston, shot):
-    """One drag of the window, found by its ship in `shot`, toward the middle of the
-    second output, of scale 2, from the first, of scale 1. The outputs' X windows stand
-    side by side on the X server as in the screenshot, so that a screenshot's pixel is
-    a place to point at, and the ship is a place on the window to take it by. A window
-    wholly on the first output is taken to its right edge; a drag on the second (two
-    pixels a point there) takes it the rest of the way."""
+    """One drag of the window, found by its ship in `shot`, toward the second output,
+    of scale 2, from the first, of scale 1: "to the edge", "onto the second", or None
+    with no ship to be seen. The outputs' X windows stand side by side on the X server
+    as in the screenshot, so that a screenshot's pixel is a place to point at, and the
+    ship is a place on the window to take it by. A window wholly on the first output
+    is taken to its right edge; a drag on the second (two pixels a point there) puts
+    the window's left 160 points into it, where the 705 points of its width fit."""
     ship = ship_on(shot, weston, 1)
     if ship is None:
         ship = ship_on(shot, weston, 0)
@@ -44,15 +45,45 @@ def drag_toward_second_output(weston, shot):
         weston.drag(start, (OUTPUT[0] - 4, start[1]))
         leg = "to the edge"
     else:
-        # The ship's right edge is about 378 points from the window's left; the window
-        # is 705 points wide and fits the second output with its left 160 points in.
-        left = OUTPUT[0] + (ship[2] - OUTPUT[0]) / 2 - (SHIP[0] + 100) / SCALE
+        # The window's left, in points, from its field's black along an empty row above
+        # the ship: where that run starts, unless it starts at the output's edge, where
+        # the window goes on onto the first output; then from where the run ends.
+        x0, width = black_run(shot, ship[1] - (ship[3] - ship[1]) * 4, OUTPUT[0], weston.width())
+        if x0 > OUTPUT[0]:
+            left = OUTPUT[0] + (x0 - OUTPUT[0]) / SCALE
+        else:
+            left = OUTPUT[0] + (x0 + width - OUTPUT[0]) / SCALE - CLIENT[0] / SCALE
         start = ((ship[0] + ship[2]) // 2, (ship[1] + ship[3]) // 2)
-        end = start[0] + int(2 * (OUTPUT[0] + 160 - left))
-        weston.drag(start, (min(end, weston.width() - 1), start[1]))
+        end = start[0] + round(SCALE * (OUTPUT[0] + 160 - left))
+        weston.drag(start, (min(max(end, OUTPUT[0]), weston.width() - 1), start[1]))
         leg = "onto the second"
     weston.park_pointer()
     return leg
+
+
+def drag_onto_second_output(weston, window_on, attempts=5):
+    """Drags the game's window from the first output onto the second, and returns what
+    `window_on(timeout)` returns once it sees the window drawn there, at CLIENT pixels;
+    it raises AssertionError while it does not. On a loaded machine the window has been
+    seen to stay short of the second output for a minute after the drags, so each drag
+    starts from where a screenshot has the window, and is followed for a while before
+    the next."""
+    def reaching():
+        shot = weston.screenshot()
+        return shot if ship_on(shot, weston, 1) else None
+    for attempt in range(attempts):
+        leg = drag_toward_second_output(weston, weston.screenshot())
+        if leg is None:
+            raise AssertionError("the ship is on no output")
+        try:
+            if leg == "to the edge":
+                xserver.poll(reaching, 10, interval=0.3, what="the window at the edge")
+            else:
+                return window_on(20)
+        except AssertionError:
+            if attempt == attempts - 1:
+                raise
+    raise AssertionError("the window never reached the second output")
 
 
 def black_run(shot, y, x0=0, x1=None):
@@ -213,8 +244,7 @@ class MovingToADenserOutput(unittest.TestCase):
 
     @classmethod
     def wait_window_on(cls, k, size, timeout=harness.WINDOW_TIMEOUT):
-        """The first screenshot with the game's window on output k at `size` pixels;
-        on a timeout, the error carries the last screenshot, saved for looking at."""
+        """The first screenshot with the game's window on output k at `size` pixels."""
         x0 = cls.weston.left_of(k)
         x1 = x0 + OUTPUT[0] * cls.SCALES[k]
 
@@ -229,43 +259,18 @@ class MovingToADenserOutput(unittest.TestCase):
         try:
             return xserver.poll(shown, timeout, interval=0.3,
                                 what="the window on output %d at %r" % (k, size))
-        except AssertionError as e:
+        except AssertionError:
             if last:
                 last[0].save("wayland_output_%d_last" % k)
-                e.shot = last[0]
             raise
-
-    def drag_onto_second_output(self, attempts=5):
-        """The screenshot of the window drawn again on the second output, dragged
-        there. On a loaded machine the window has been seen to stay short of the
-        second output for a minute after the drags, so each drag starts from where
-        the last screenshot has the window, and is followed for a while before the
-        next."""
-        shot = self.first
-        for attempt in range(attempts):
-            leg = drag_toward_second_output(self.weston, shot)
-            self.assertIsNotNone(leg, "the ship is on no output")
-            try:
-                if leg == "to the edge":
-                    shot = xserver.poll(self.reaching_second_output, 10,
-                                        interval=0.3, what="the window at the edge")
-                    continue
-                return self.wait_window_on(1, CLIENT, timeout=20)
-            except AssertionError as e:
-                if attempt == attempts - 1:
-                    raise
-                shot = getattr(e, "shot", None) or self.weston.screenshot()
-
-    def reaching_second_output(self):
-        shot = self.weston.screenshot()
-        return shot if ship_on(shot, self.weston, 1) else None
 
     def test_it_opens_at_1x_and_is_drawn_at_2x_once_dragged_onto_the_dense_output(self):
         box = window_box(self.first, 0, OUTPUT[0])
         self.assertEqual(box[2:], (705, 632))
         self.assertEqual(pictures.mismatches(
             self.first, (box[0] + 328, box[1] + 576), "green_ball.jpg"), 0)
-        moved = self.drag_onto_second_output()
+        moved = drag_onto_second_output(
+            self.weston, lambda timeout: self.wait_window_on(1, CLIENT, timeout))
         moved.save("wayland_output_2x")
         box = window_box(moved, OUTPUT[0], self.weston.width())
         self.assertEqual(pictures.mismatches(
