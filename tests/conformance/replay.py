@@ -35,7 +35,15 @@ DISMISS_CODE = 13
 # keep their keys 10 ms before any tick and 40 ms after, and the ticks whose order
 # matters 10 ms apart.
 KEY_SLACK = 9.0
+# Where the machine makes runs not count, a replay plays at least RUNS of them, and
+# more, up to MAX_RUNS, while another is likely to end within RUN_BUDGET seconds of
+# the first's start: a short script gets the runs to outlast a minute of load from
+# the tests beside it, and the long one (two minutes a run) its three. Before each
+# run after the first the replay waits a little longer, for a spike of load to pass.
 RUNS = 3
+MAX_RUNS = 8
+RUN_BUDGET = 150.0
+PAUSE_BETWEEN_RUNS = 1.0
 START_TIMEOUT = 60.0
 BOX_TIMEOUT = 10.0
 TRACE_PREFIX = "zarnok trace: "
@@ -404,14 +412,20 @@ class Result:
 
 
 def replay(name, session):
-    """Plays script `name` in the games that `session()` starts (a Driver each), up to
-    RUNS times until one run counts; AssertionError on a difference, or when none
-    counts. The Result of the run that counted."""
+    """Plays script `name` in the games that `session()` starts (a Driver each), run
+    after run until one counts (see RUNS); AssertionError on a difference, or when
+    none counts. The Result of the run that counted."""
     script = read_script(name)
     expected = read_expected(name)
     not_counted = []
     began = time.monotonic()
-    for run in range(1, RUNS + 1):
+    longest = 0.0
+    for run in range(1, MAX_RUNS + 1):
+        pause = PAUSE_BETWEEN_RUNS * (run - 1)
+        if run > RUNS and time.monotonic() - began + pause + longest > RUN_BUDGET:
+            break
+        time.sleep(pause)
+        run_began = time.monotonic()
         try:
             with session() as driver:
                 outcome = play(script, driver, expected)
@@ -419,6 +433,7 @@ def replay(name, session):
         except NotValid as why:
             not_counted.append(str(why))
             print("%s: run %d does not count: %s" % (name, run, why), flush=True)
+            longest = max(longest, time.monotonic() - run_began)
             continue
         found = differences(outcome.seen, scale)
         if found:
@@ -426,7 +441,7 @@ def replay(name, session):
                                  % (name, "\n  ".join(found)))
         return Result(name, run, outcome.worst_offset, time.monotonic() - began, not_counted)
     raise AssertionError("script %s: no run of %d counted:\n  %s"
-                         % (name, RUNS, "\n  ".join(not_counted)))
+                         % (name, len(not_counted), "\n  ".join(not_counted)))
 
 
 def summary(backend, result):

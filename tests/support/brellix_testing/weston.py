@@ -24,7 +24,10 @@ class Weston:
     """weston on an X server, with a runtime directory of its own (CI runs as root,
     with none) and a keyboard: its X11 back end has a seat, its headless one has not.
     Each output is an X window of its own, of `OUTPUT` points at its scale, laid out
-    left to right in weston as on the X server."""
+    left to right in weston as on the X server. weston composes on the CPU, with
+    pixman: its GL renderer on these machines is Mesa's llvmpipe, a thread a core, which
+    under the load of the tests beside it held up the keys weston passes on by tens of
+    milliseconds, where pixman, drawing only what changed, kept them to a few."""
 
     def __init__(self, server, scales=(SCALE,), quiet=False):
         self.server = server
@@ -52,7 +55,7 @@ class Weston:
         self.process = subprocess.Popen(
             ["weston", "--backend=x11-backend.so", "--output-count=%d" % len(self.scales),
              "--width=%d" % OUTPUT[0], "--height=%d" % OUTPUT[1], "--socket=" + SOCKET,
-             "--config=" + config, "--idle-time=0", "--debug"],
+             "--config=" + config, "--idle-time=0", "--debug", "--use-pixman"],
             env=env, stdout=self.log, stderr=subprocess.STDOUT, start_new_session=True)
         try:
             xserver.poll(lambda: os.path.exists(os.path.join(self.runtime_dir, SOCKET)) and
