@@ -35,7 +35,9 @@ Micros SimBackend::showBox(const std::string& title, const std::string& text) {
     if (boxAnswer_) {
         now_ = std::max(now_, *boxAnswer_);
     }
-    return now_;
+    const Micros dismissed = now_;
+    now_ += boxHeardLag_;
+    return dismissed;
 }
 
 void SimBackend::tickDispatched(const Control& timer, Micros due) {

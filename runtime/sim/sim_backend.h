@@ -35,6 +35,9 @@ class SimBackend : public Backend {
     void answerBoxesAfter(Micros wait) { boxWait_ = wait; }
     // Each box from now on is dismissed at `t`, or at once when it comes later.
     void answerBoxesAt(Micros t) { boxAnswer_ = t; }
+    // The program hears of each box's dismissal this long after it, as a page's worker
+    // does: keys may come meanwhile, stamped after the dismissal.
+    void hearBoxClosesAfter(Micros lag) { boxHeardLag_ = lag; }
 
     // A tick of a timer as the runtime dispatched it: which, and when it was due.
     struct Tick {
@@ -63,6 +66,7 @@ class SimBackend : public Backend {
     Micros horizon_ = 0;
     Micros boxWait_ = 0;
     std::optional<Micros> boxAnswer_;
+    Micros boxHeardLag_ = 0;
     std::vector<Tick> ticks_;
     bool keepTicks_ = false;
     std::deque<InputEvent> pending_;

@@ -61,6 +61,22 @@ TEST_F(BoxTest, KeysGivenToTheBoxNeverReachTheFormAndALaterReleaseDoes) {
     EXPECT_EQ(probe.seen, (std::vector<std::string>{"down 37 @0", "A @100", "up 37 @5150"}));
 }
 
+// A back end may hear of the dismissal late: what the player did after it is theirs.
+TEST_F(BoxTest, AKeyLetGoAfterTheDismissalReachesTheFormThoughHeardOfLater) {
+    backend().answerBoxesAfter(5'000'000);
+    backend().hearBoxClosesAfter(50'000);
+    probe.onTick = [&](const char* name) {
+        if (std::string(name) == "tmrA") {
+            probe.control("tmrA").SetEnabled(runtime::False);
+            probe.rt().MsgBox("You Lose");
+        }
+    };
+    probe.sim.keyDown(keys::kLeft);
+    probe.sim.advance(100);  // dismissed at 5100 ms, heard of at 5150 ms
+    probe.sim.stall(100, {key(Type::KeyUp, keys::kLeft, 5120)});
+    EXPECT_EQ(probe.seen, (std::vector<std::string>{"down 37 @0", "A @100", "up 37 @5120"}));
+}
+
 TEST_F(BoxTest, TimersWrittenAfterTheBoxCountFromItsEnd) {
     backend().answerBoxesAfter(5'000'000);
     probe.onTick = [&](const char*) {

@@ -36,12 +36,12 @@ def drag_toward_second_output(weston, shot):
     ship is a place on the window to take it by. A window wholly on the first output
     is taken to its right edge; a drag on the second (two pixels a point there) puts
     the window's left 160 points into it, where the 705 points of its width fit."""
-    ship = ship_on(shot, weston, 1)
+    on_second = ship_on(shot, weston, 1)
+    ship = on_second or ship_on(shot, weston, 0)
     if ship is None:
-        ship = ship_on(shot, weston, 0)
-        if ship is None:
-            return None
-        start = ((ship[0] + ship[2]) // 2, (ship[1] + ship[3]) // 2)
+        return None
+    start = ((ship[0] + ship[2]) // 2, (ship[1] + ship[3]) // 2)
+    if on_second is None:
         weston.drag(start, (OUTPUT[0] - 4, start[1]))
         leg = "to the edge"
     else:
@@ -53,7 +53,6 @@ def drag_toward_second_output(weston, shot):
             left = OUTPUT[0] + (x0 - OUTPUT[0]) / SCALE
         else:
             left = OUTPUT[0] + (x0 + width - OUTPUT[0]) / SCALE - CLIENT[0] / SCALE
-        start = ((ship[0] + ship[2]) // 2, (ship[1] + ship[3]) // 2)
         end = start[0] + round(SCALE * (OUTPUT[0] + 160 - left))
         weston.drag(start, (min(max(end, OUTPUT[0]), weston.width() - 1), start[1]))
         leg = "onto the second"
