@@ -23,6 +23,15 @@ class BoxTest : public ::testing::Test {
         probe.control("tmrA").SetEnabled(runtime::True);
     }
     runtime::SimBackend& backend() { return probe.sim.backend(); }
+    // tmrA's first tick brings the box, and tmrA stops.
+    void boxOnceAtTmrA() {
+        probe.onTick = [&](const char* name) {
+            if (std::string(name) == "tmrA") {
+                probe.control("tmrA").SetEnabled(runtime::False);
+                probe.rt().MsgBox("You Lose");
+            }
+        };
+    }
     ProbeForm probe;
 };
 
@@ -47,12 +56,7 @@ TEST_F(BoxTest, CoversTheSceneAsTheHandlerLeftIt) {
 
 TEST_F(BoxTest, KeysGivenToTheBoxNeverReachTheFormAndALaterReleaseDoes) {
     backend().answerBoxesAfter(5'000'000);
-    probe.onTick = [&](const char* name) {
-        if (std::string(name) == "tmrA") {
-            probe.control("tmrA").SetEnabled(runtime::False);
-            probe.rt().MsgBox("You Lose");
-        }
-    };
+    boxOnceAtTmrA();
     probe.sim.keyDown(keys::kLeft);
     probe.sim.advance(100);  // the box is up from 100 ms to 5100 ms
     probe.sim.stall(5000,
@@ -65,12 +69,7 @@ TEST_F(BoxTest, KeysGivenToTheBoxNeverReachTheFormAndALaterReleaseDoes) {
 TEST_F(BoxTest, AKeyLetGoAfterTheDismissalReachesTheFormThoughHeardOfLater) {
     backend().answerBoxesAfter(5'000'000);
     backend().hearBoxClosesAfter(50'000);
-    probe.onTick = [&](const char* name) {
-        if (std::string(name) == "tmrA") {
-            probe.control("tmrA").SetEnabled(runtime::False);
-            probe.rt().MsgBox("You Lose");
-        }
-    };
+    boxOnceAtTmrA();
     probe.sim.keyDown(keys::kLeft);
     probe.sim.advance(100);  // dismissed at 5100 ms, heard of at 5150 ms
     probe.sim.stall(100, {key(Type::KeyUp, keys::kLeft, 5120)});
