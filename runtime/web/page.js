@@ -216,6 +216,12 @@
         if (!pageInFront()) {
             return;
         }
+        // The program hears keys only while the field has the focus: a press gives it
+        // back to the field where it had lost it (to a keyboard's Tab, say), as a tap
+        // beside the field does, so that the controls never need it given.
+        if (document.activeElement !== canvas) {
+            focusField();
+        }
         const first = !isHeld(button);
         holders.set(e.pointerId, button);
         // A mouse's moves and release come back to the button, as a finger's do.

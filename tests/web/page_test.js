@@ -205,15 +205,19 @@ describe("the page", () => {
             await game.page.close();
         });
 
+        // The right arrow moves the ship two steps, and the left brings it back, so
+        // that it never reaches a wall.
         const shipNow = async () => scene.shipSteps(await harness.canvasPixels(game.page));
-        async function rightArrowMovesTheShip(what) {
+        async function arrowsMoveTheShip(what) {
             const before = await shipNow();
-            await game.page.keyboard.down("ArrowRight");
-            try {
-                await harness.waitScene(game.page, (s) => scene.shipSteps(s) >= before + 2,
-                                        `the ship moving right ${what}`, 3000);
-            } finally {
-                await game.page.keyboard.up("ArrowRight");
+            for (const [key, there] of [["ArrowRight", (s) => s >= before + 2], ["ArrowLeft", (s) => s <= before]]) {
+                await game.page.keyboard.down(key);
+                try {
+                    await harness.waitScene(game.page, (s) => there(scene.shipSteps(s)),
+                                            `the ship moved by ${key} ${what}`, 3000);
+                } finally {
+                    await game.page.keyboard.up(key);
+                }
             }
         }
 
@@ -237,7 +241,7 @@ describe("the page", () => {
                 }
                 await page.mouse.click(point.x, point.y);
                 assert.equal(await page.evaluate(() => document.activeElement.id), "field", what);
-                await rightArrowMovesTheShip(what);
+                await arrowsMoveTheShip(what);
             }
         });
 
@@ -297,6 +301,7 @@ describe("the page", () => {
                  }],
             ];
             for (const [to, lose, back] of losses) {
+                const steps = scene.formationSteps(await harness.canvasPixels(page), 41);
                 await lose();
                 let seen = await focusLine(page);
                 assert.equal(seen.keys, false, `the focus lost to ${to}`);
@@ -310,7 +315,11 @@ describe("the page", () => {
                     assert.ok(await whitePixels(page, seen.line) > 100, `the line shown, the focus lost to ${to}`);
                     await page.screenshot({ path: path.join(screenshots, "page_focus_lost.png") });
                 }
+                // The game runs on meanwhile.
+                await letTimePass(page, 4000);
                 await back();
+                await harness.waitScene(page, (s) => scene.formationSteps(s, 41) >= steps + 2,
+                                        `the enemies two steps on, the focus lost to ${to}`);
                 await page.waitForFunction(() => document.getElementById("focus-lost").textContent === "",
                                            { timeout: 5000 }).catch(() => {});
                 seen = await focusLine(page);
@@ -318,7 +327,7 @@ describe("the page", () => {
                 assert.equal(seen.text, "", `the line gone with the focus back from ${to}`);
                 assert.equal(await whitePixels(page, strip), 0, `nothing shown with the focus back from ${to}`);
                 await page.evaluate(() => document.getElementById("stranger")?.remove());
-                await rightArrowMovesTheShip(`with the focus back from ${to}`);
+                await arrowsMoveTheShip(`with the focus back from ${to}`);
             }
         });
 
@@ -357,6 +366,18 @@ describe("the page", () => {
                 await page.mouse.click(2, 2);
                 assert.equal((await focusLine(page)).text, "", what);
             }
+        });
+
+        it("says nothing of the focus once the game has stopped on an error", async () => {
+            const { page } = game;
+            // As the page tells that the program has stopped, in place of the field.
+            await page.evaluate(() => {
+                const notice = document.getElementById("start-failure");
+                notice.textContent = "Brellix has stopped on an error.";
+                notice.hidden = false;
+                document.getElementById("field").blur();
+            });
+            assert.equal(await page.$eval("#focus-lost", (e) => e.getClientRects().length), 0, "the line shown");
         });
     });
 
@@ -538,6 +559,9 @@ describe("the page", () => {
                 stopped: !document.getElementById("start-failure").hidden,
             }));
             assert.deepEqual(page, { box: false, stopped: false });
+            // Over, the game wants no keys, and the page says nothing of them.
+            await game.page.evaluate(() => document.getElementById("field").blur());
+            assert.equal(await game.page.$eval("#focus-lost", (e) => e.textContent), "", "no line at the end");
             await game.page.close();
         });
     });
@@ -584,6 +608,17 @@ describe("the page", () => {
                 focused: document.activeElement.textContent,
             }));
             assert.deepEqual(box, { title: "zarnok", text: "You Lose", buttons: ["OK"], focused: "OK" });
+            // The box has the keys: the page says nothing of the field's, nor once the
+            // window has lost the focus and has it again.
+            const focusLine = () => page.$eval("#focus-lost", (e) => e.textContent);
+            assert.equal(await focusLine(), "", "no line under the box");
+            const other = await browser.newPage();
+            await other.bringToFront();
+            assert.equal(await focusLine(), "", "no line under the box in a tab behind");
+            await page.bringToFront();
+            await other.close();
+            assert.equal(await page.evaluate(() => document.activeElement.textContent), "OK");
+            assert.equal(await focusLine(), "", "no line under the box");
 
             // While it is up, the field stands as it is: no tick, no key gets through.
             // It covers the losing step: the enemies up to the one past the line (32)
@@ -622,6 +657,7 @@ describe("the page", () => {
             assert.ok(stopped > -24, `the ship ran on to the wall: ${stopped}`);
             console.log(`the ship stopped ${stopped} steps from its start`);
             assert.equal(await page.evaluate(() => document.activeElement.id), "field");
+            assert.equal(await focusLine(), "", "no line once the box is gone");
         });
 
         it("takes Escape, the space bar and a click on OK for OK as well",
