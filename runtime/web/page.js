@@ -111,8 +111,9 @@
 
     // Keys pressed while the field has not the focus do nothing, so the page says so
     // beside the field, until it has it again. Not while the box has the keys, nor once
-    // the game is over, nor on a touch screen, whose controls need no focus. The game
-    // runs on meanwhile, as it does on the desktop under another window.
+    // the game is over, nor on a touch screen, whose controls give the field the focus
+    // themselves. The game runs on meanwhile, as it does on the desktop under another
+    // window. (A game that cannot start, or has stopped, shows no room for the field.)
     let fieldHasKeys = false;
     function tellWhereKeysGo() {
         const lost = !fieldHasKeys && !canvas.hidden && !over && !dialog.open &&

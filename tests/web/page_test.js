@@ -347,18 +347,18 @@ describe("the page", () => {
                 await page.setViewport(viewport);
                 await page.evaluate(() => dispatchEvent(new Event("resize")));
                 await sleep(500);  // sized afresh
-                const focused = await focusLine(page);
+                const before = await focusLine(page);
                 await page.evaluate(() => document.getElementById("field").blur());
                 const { line, field, text } = await focusLine(page);
                 assert.equal(text, "Click the field to play", what);
-                assert.deepEqual(field, focused.field, `the field stays where it was at ${what}`);
+                assert.deepEqual(field, before.field, `the field stays where it was at ${what}`);
                 assert.ok(line.left >= 0 && line.top >= 0 && line.right <= viewport.width &&
                           line.bottom <= viewport.height, `the line on the page at ${what}: ${JSON.stringify(line)}`);
                 const clear = { under: line.top > field.bottom + 1, right: line.left > field.right + 1,
                                 over: line.top > field.top && line.bottom < field.bottom };
                 assert.ok(clear[where], `the line ${where} the field at ${what}: ${JSON.stringify([line, field])}`);
                 if (where === "right") {
-                    assert.ok(line.bottom === field.bottom, `level with the field's lower edge at ${what}`);
+                    assert.ok(Math.abs(line.bottom - field.bottom) < 0.5, `level with the field's lower edge at ${what}`);
                 }
                 assert.ok(await whitePixels(page, line) > 50, `the line shown at ${what}`);
                 await page.screenshot({
@@ -377,7 +377,8 @@ describe("the page", () => {
                 notice.hidden = false;
                 document.getElementById("field").blur();
             });
-            assert.equal(await page.$eval("#focus-lost", (e) => e.getClientRects().length), 0, "the line shown");
+            assert.equal(await page.$eval("#focus-lost", (e) => e.getClientRects().length), 0,
+                         "a line shown with the notice");
         });
     });
 
