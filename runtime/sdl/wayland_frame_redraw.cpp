@@ -38,8 +38,7 @@ wl_surface* surfaceOf(SDL_Window* window) {
 
 }  // namespace
 
-WaylandFrameRedraw::WaylandFrameRedraw(wl_display* display, SDL_Window* window)
-    : window_(window) {
+WaylandFrameRedraw::WaylandFrameRedraw(wl_display* display, SDL_Window* window) : window_(window) {
     if (display == nullptr) {
         return;
     }

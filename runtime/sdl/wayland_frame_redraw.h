@@ -13,12 +13,15 @@ namespace runtime::sdl {
 // The window's frame drawn whole at the scale of the screen it is on. Where the
 // compositor leaves the frame to the client, SDL 2.26 has it drawn by libdecor, whose
 // cairo plugin (0.1.1) commits each of the frame's surfaces before it damages them: a
-// commit carries the damage of the drawing before it. Redrawn at scale 2 once it is
-// shown on such a screen, the frame's new buffers, twice as large, come with the damage
-// of the old ones, a quarter of them, and weston may show no more of the frame than
-// that quarter (the left half of the caption's top, no buttons) until the pointer
-// crosses the frame. Once the compositor has shown the window at a new scale, the frame
-// is drawn twice more, which leaves its last commit damaged all over.
+// commit carries the damage of the drawing before it. It learns a surface's scale only
+// once the window is shown, and redrawn at scale 2 then, the frame's new buffers, twice
+// as large, come with the damage of the old ones, a quarter of them. It also destroys
+// the buffers the compositor shows before their successors are shown, with the
+// window's next commit. weston 10 without its window animations then shows no more of
+// the frame than that quarter (the left half of the caption's top, no buttons, the
+// shadow at the top left) until the pointer crosses the frame. Once the compositor has
+// shown the window at a new scale, the frame is drawn twice more, which leaves its last
+// commit damaged all over.
 class WaylandFrameRedraw {
   public:
     // Does nothing off Wayland (`display` null).

@@ -1,7 +1,9 @@
 """The window's frame on Wayland at output scale 2, as weston's window gets it from
 libdecor's cairo plugin: whole from the start, the caption and the close button as
 they are once the pointer has crossed the frame (which has libdecor draw it again).
-The client's own requests (WAYLAND_DEBUG=client) tell how the frame was sent."""
+The client's own requests (WAYLAND_DEBUG=client) tell how the frame was sent. weston
+runs without its window animations, which would draw the window whole again as it
+fades in and hide what the frame's own commits leave on the screen."""
 
 import re
 import time
@@ -9,7 +11,6 @@ import unittest
 from contextlib import ExitStack
 
 from brellix_testing import harness
-from brellix_testing.harness import is_lit
 from brellix_testing.screenshot import Screenshot
 from brellix_testing import xserver
 from brellix_testing.weston import SCALE, Weston
@@ -29,20 +30,25 @@ def title_bar(shot, box):
 
 
 def differing(a, b, tolerance=8):
-    """The pixels where two pictures of one size differ by more than `tolerance` in a
-    colour."""
+    """How many pixels of two pictures of one size differ by more than `tolerance` in
+    a colour."""
     count = 0
     for row_a, row_b in zip(a.region(0, 0, a.width, a.height), b.region(0, 0, b.width, b.height)):
-        count += sum(1 for i in range(len(row_a)) if abs(row_a[i] - row_b[i]) > tolerance)
+        count += sum(1 for i in range(0, len(row_a), 3)
+                     if max(abs(row_a[i + c] - row_b[i + c]) for c in range(3)) > tolerance)
     return count
+
+
+def is_light(p):
+    """The caption and the buttons' symbols, not the bar."""
+    return min(p) >= 150
 
 
 def caption_and_close(bar):
     """What of the caption and of the close button's cross is drawn: the bounds of the
     light pixels left of the buttons, and the bounds of those in the close button."""
-    light = lambda p: min(p) >= 150  # noqa: E731 (the text and the symbols, not the bar)
-    caption = bar.bounds(0, 0, bar.width - 3 * CLOSE_BUTTON, bar.height, light)
-    close = bar.bounds(bar.width - CLOSE_BUTTON, 0, bar.width, bar.height, light)
+    caption = bar.bounds(0, 0, bar.width - 3 * CLOSE_BUTTON, bar.height, is_light)
+    close = bar.bounds(bar.width - CLOSE_BUTTON, 0, bar.width, bar.height, is_light)
     return caption, close
 
 
@@ -60,7 +66,7 @@ class Commit:
 class Requests:
     """The frame's surfaces in the client's Wayland requests until the pointer first
     came onto the window: libdecor's subsurfaces of the game's window, each with its
-    commits in order, and how many requests in the window's own last commit came."""
+    commits in order, and where in the trace the window's own last commit is."""
 
     CREATE_BUFFER = re.compile(
         r"-> wl_shm_pool@\d+\.create_buffer\(new id wl_buffer@(\d+), \d+, (\d+), (\d+),")
@@ -128,15 +134,18 @@ class FrameAtScale2(unittest.TestCase):
         cls.early = cls.weston.screenshot()
         cls.early.save("wayland_frame_early")
         cls.box = wayland_session.window_box(cls.early)
-        # The pointer across the title bar's caption and out again, at the window's
-        # right: libdecor draws the frame again as it comes and goes.
+        # The pointer onto the title bar, over the close button, into the field and off
+        # the window: libdecor draws the frame again as the button lights up and goes
+        # dark. weston moves its pointer as far as the X server's moves, and stops it at
+        # its output's edge: the pointer taken to the top left corner first, it stands
+        # where it is sent, in the screenshot's pixels.
         bar_y = cls.box[1] - TITLE_BAR // 2
-        for x, y in ((cls.box[0] + cls.box[2] // 3, bar_y),
-                     (cls.box[0] + cls.box[2] // 3, cls.box[1] + cls.box[3] // 2)):
+        right = cls.box[0] + cls.box[2] - CLOSE_BUTTON // 2
+        middle = cls.box[1] + cls.box[3] // 2
+        for x, y in ((0, 0), (cls.box[0] + cls.box[2] // 3, bar_y), (right, bar_y),
+                     (right, middle), (cls.box[0] + cls.box[2] + CLOSE_BUTTON, middle)):
             cls.server.xdotool("mousemove", str(x), str(y))
             time.sleep(0.5)
-        cls.weston.park_pointer()
-        time.sleep(0.5)
         cls.crossed = cls.weston.screenshot()
         cls.crossed.save("wayland_frame_after_the_pointer")
         cls.game.stop()
