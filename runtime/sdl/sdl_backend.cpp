@@ -34,6 +34,7 @@
 #include "runtime/sdl/sdl_handles.h"
 #include "runtime/sdl/sdl_libraries.h"
 #include "runtime/sdl/server_keys.h"
+#include "runtime/sdl/wayland_frame_redraw.h"
 #include "runtime/sdl/wayland_held_keys.h"
 #include "runtime/sdl/window_placement.h"
 #include "runtime/sdl/x11_window_hints.h"
@@ -289,6 +290,7 @@ struct SdlBackend::Impl {
           partialFrames(drawsInWindowSurface(renderer.get())),
           wayland(waylandDisplayOf(window.get())),
           heldKeys(wayland, window.get()),
+          frameRedraw(wayland, window.get()),
           waiter(window.get()),
           refreshInterval(displayRefreshInterval(window.get())),
           keys(SDL_GetWindowID(window.get())),
@@ -322,6 +324,7 @@ struct SdlBackend::Impl {
         }
         sizeWindow(window.get(), scale.client(), screen.pixelsPerPoint);
         painter = sdl::ScenePainter(renderer.get(), layout, scale.mapping());
+        frameRedraw.afterShown();
         return true;
     }
 
@@ -613,6 +616,7 @@ struct SdlBackend::Impl {
     bool partialFrames;
     wl_display* wayland;  // SDL's, where the window is on Wayland
     sdl::WaylandHeldKeys heldKeys;
+    sdl::WaylandFrameRedraw frameRedraw;
     sdl::EventWait waiter;
     std::optional<Micros> refreshInterval;
     sdl::BenchRecorder recorder{start};
@@ -647,6 +651,7 @@ Micros SdlBackend::now() const {
 
 void SdlBackend::show() {
     SDL_ShowWindow(impl_->window.get());
+    impl_->frameRedraw.afterShown();
     // Shown, it has its frame and its screen.
     impl_->followScreen();
 }
