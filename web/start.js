@@ -71,23 +71,24 @@ var brellixStart = (function () {
               "WebAssembly. Its script-src has to allow ", { code: "'wasm-unsafe-eval'" }, "."]);
     }
 
-    const named = (file) => (file === program ? "the game's program, " : "the page's file ");
+    // A file as a notice names it: the text before and after its name.
+    const named = (file) => (file === program ? ["the game's program, ", ", "] : ["the page's file ", " "]);
 
     function notLoaded(answer, file = program) {
-        tell(["Brellix cannot start: " + named(file), { code: file }, ", ", answer,
+        tell(["Brellix cannot start: " + named(file)[0], { code: file }, named(file)[1] + answer,
               ". It belongs in the same folder as this page; build the page again (",
               { code: "make web" }, ") or copy the whole folder, then reload."]);
     }
 
     function notRun(file) {
-        tell(["Brellix cannot start: " + named(file), { code: file }, ", came but could not ",
+        tell(["Brellix cannot start: " + named(file)[0], { code: file }, named(file)[1] + "came but could not ",
               "be run: it is damaged or incomplete. Build the page again (", { code: "make web" },
               ") or copy the whole folder once more, then reload."]);
     }
 
     function noAnswer(file) {
         const offline = navigator.onLine === false;
-        tell(["Brellix cannot start: " + named(file), { code: file }, ", did not come: ",
+        tell(["Brellix cannot start: " + named(file)[0], { code: file }, named(file)[1] + "did not come: ",
               offline ? "this device is offline" : "the server did not answer, or the connection to it failed",
               ", and it was not kept for playing offline (the game plays offline once it has ",
               "been opened whole). Reload the page once the server can be reached."]);
