@@ -17,6 +17,7 @@ const TYPES = {
     ".wasm": "application/wasm",
     ".png": "image/png",
     ".webmanifest": "application/manifest+json",
+    ".txt": "text/plain; charset=utf-8",
 };
 
 // What `content` answers for a file whose connection is to be reset, as a network
