@@ -142,7 +142,7 @@ var brellixStart = (function () {
     function askWhyNotLoaded(otherwise, file = program) {
         fetch(file, { method: "HEAD", cache: "no-store" }).then(
             (response) => (response.ok
-                ? otherwise()
+                ? (refused.has("connect-src") ? fetchForbidden() : otherwise())
                 : notLoaded("was not found on the server (it answered " + response.status +
                             (response.statusText ? " " + response.statusText : "") + ")", file)),
             () => setTimeout(() => (refused.has("connect-src") ? fetchForbidden() : noAnswer(file)),

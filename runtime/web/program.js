@@ -95,9 +95,9 @@ Module.brellixPage = (function () {
         });
     }];
     Module.onAbort = (what) => tell({ abort: String(what && what.message ? what.message : what) });
-    // The program's script leaves the fetch of its own file unwatched: its failure (no
-    // answer, a policy's refusal) is told as the program's end, or the page would wait
-    // for the program for ever.
+    // The program's script (Emscripten 3.1.6's) leaves the fetch of its own file
+    // unwatched: its failure (no answer, a policy's refusal) is told as the program's
+    // end, or the page would wait for the program for ever.
     addEventListener("unhandledrejection", (e) => {
         e.preventDefault();
         tell({ abort: String(e.reason) });

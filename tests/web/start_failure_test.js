@@ -88,6 +88,11 @@ const FAILURES = [
         words: ["sandboxed", "allow-same-origin", "index.html"],
     },
     {
+        what: "zarnok.js answered 404",
+        serve: answering((name) => name === "zarnok.js"),
+        words: ["zarnok.js", "was not found on the server", "404"],
+    },
+    {
         what: "start.js answered 404",
         serve: answering((name) => name === "start.js"),
         words: ["start.js", "did not come", "make web"],
