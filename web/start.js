@@ -132,13 +132,14 @@ var brellixStart = (function () {
               "browser's console has the details."]);
     }
 
-    // Why the program's file did not come, or did not compile: the server's own answer,
-    // asked again. An error page in its place reads to the program as an empty or
-    // damaged file. `otherwise` tells what came when the server does have it.
     // A fetch that a policy refused tells of it only in an event of its own, which may
     // come a little after the fetch has failed.
     const REFUSAL_COMES_WITHIN_MS = 200;
 
+    // Why a file did not come (the program's, unless told), or did not compile: the
+    // server's own answer, asked again. An error page in its place reads to the program
+    // as an empty or damaged file. `otherwise` tells what came when the server does
+    // have it.
     function askWhyNotLoaded(otherwise, file = program) {
         fetch(file, { method: "HEAD", cache: "no-store" }).then(
             (response) => (response.ok

@@ -77,6 +77,11 @@ const FAILURES = [
         styled: false,
     },
     {
+        what: "a policy of worker-src 'none'",
+        serve: policy("worker-src 'none'"),
+        words: ["Content-Security-Policy", "worker-src", "zarnok.js"],
+    },
+    {
         what: "a policy that requires Trusted Types",
         serve: policy("require-trusted-types-for 'script'; trusted-types 'none'"),
         words: ["Trusted Types", "require-trusted-types-for 'script'"],
