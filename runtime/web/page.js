@@ -6,6 +6,7 @@
 // the program, it only posts it what happened.
 (function () {
     "use strict";
+    brellixStart.pageRuns();
     if (!brellixStart.canStart) {
         return;
     }
@@ -33,7 +34,14 @@
     const clockOf = (timeStamp) => Math.min(now(), gameBase + (timeStamp - realBase) * rate);
     const clock = () => [rate, gameBase, performance.timeOrigin + realBase];
 
-    const program = new Worker("zarnok.js");
+    // A sandboxed frame, or a policy, may forbid the worker; the page then says why.
+    let program;
+    try {
+        program = new Worker("zarnok.js");
+    } catch (e) {
+        brellixStart.workerNotMade(e);
+        return;
+    }
     const tell = (message) => program.postMessage(message);
     let over = false;
 
@@ -426,11 +434,13 @@
             end();
         } else if ("abort" in m) {
             brellixStart.onAbort(m.abort);
+        } else if (m.refused) {
+            brellixStart.refused(m.refused[0], m.refused[1]);
         }
     });
     // The program's script that cannot be loaded or run at all.
     program.addEventListener("error", (e) => {
         e.preventDefault();
-        brellixStart.onAbort(e.message || "the program's script could not be run");
+        brellixStart.programNotRun(e.message);
     });
 })();

@@ -20,6 +20,7 @@ EM_JS(void, page_add_drawing, (int picture, const char* file),
       { Module.brellixPage.addDrawing(picture, UTF8ToString(file)); });
 EM_JS(void, page_choose_drawings, (const std::int32_t* chosen, int count),
       { Module.brellixPage.chooseDrawings(chosen, count); });
+EM_JS(int, page_lost_picture, (), { return Module.brellixPage.lostPicture(); });
 EM_JS(double, page_pixel_ratio, (), { return Module.brellixPage.pixelRatio(); });
 EM_JS(int, page_room_width, (), { return Module.brellixPage.roomWidth(); });
 EM_JS(int, page_room_height, (), { return Module.brellixPage.roomHeight(); });
@@ -62,6 +63,8 @@ constexpr int kControlFlag = 1 << 9;
 constexpr int kAltFlag = 1 << 10;
 constexpr int kRepeatsInCoreFlag = 1 << 11;
 constexpr int kTypeMask = 0xff;
+// What lostPicture() tells besides the picture's id.
+constexpr int kUndecodable = 1 << 16;
 
 // What the page's pad queue holds, as nextPad() tells it, and its buttons' bits.
 enum PadEvent : int { kNoPad = 0, kPadRead = 1, kPadGone = 2 };
@@ -144,6 +147,12 @@ bool WebBackend::takePads(std::vector<InputEvent>& events) {
 }
 
 void WebBackend::takeInput(std::vector<InputEvent>& events) {
+    // A picture the game shows that can be had at no scale: the game would play on
+    // with it unseen.
+    if (const int lost = page_lost_picture(); lost >= 0) {
+        const std::size_t id = static_cast<std::size_t>(lost & (kUndecodable - 1));
+        throw web::lostPicture(pictures_.at(id), (lost & kUndecodable) != 0);
+    }
     events.insert(events.end(), keptFromBox_.begin(), keptFromBox_.end());
     keptFromBox_.clear();
     takePads(events);

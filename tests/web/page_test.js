@@ -414,6 +414,11 @@ describe("the page", () => {
                 // device pixels, then CSS pixels
                 [{ width: 900, height: 760, deviceScaleFactor: 2 }, [1410, 1264, 705, 632]],
                 [{ width: 1024, height: 500, deviceScaleFactor: 1 }, [529, 474, 529, 474]],
+                // Smaller than the field at its smallest quarter: as large as its room
+                // (the viewport less the field's frame) allows, down to none.
+                [{ width: 120, height: 110, deviceScaleFactor: 1 }, [118, 106, 118, 106]],
+                [{ width: 3, height: 3, deviceScaleFactor: 1 }, [1, 1, 1, 1]],
+                [{ width: 2, height: 2, deviceScaleFactor: 1 }, [0, 0, 0, 0]],
                 [{ width: 900, height: 760, deviceScaleFactor: 1 }, [705, 632, 705, 632]],
             ];
             for (const [viewport, expected] of cases) {
