@@ -177,6 +177,12 @@ class Scales(unittest.TestCase):
         ((1600, 1200), 144, 1.5, None),
         ((1600, 1200), 192, 1.75, None),  # 2 would be 1264 high, taller than the screen
         ((1024, 600), 96, 0.75, None),  # 1 would be 632 high, with the caption more than 600
+        # Wine's LogPixels above Windows' largest, 500 %: the window with Wine's frame
+        # for 1000 dpi, a caption 192 high, fitted to the screen, the field no wider
+        # than the system's smallest window at that density; and on a screen that
+        # would hold the field at 5.25, it is drawn at 5.
+        ((1024, 768), 1000, 0.75, None),
+        ((4000, 3600), 1000, 5, None),
     ]
 
     def test_each_screen(self):
