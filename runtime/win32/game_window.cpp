@@ -17,8 +17,8 @@ constexpr WORD kIconResource = 1;
 // A fixed frame: a caption with the system menu and minimising, no resizing edge.
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr DWORD kExStyle = 0;
-// Windows' display settings offer 500 % at most; Wine's LogPixels in the registry may
-// say more (1000 dpi), where the frame Wine sizes for it is not the one it draws.
+// Windows' display settings offer 500 % at most; Wine's LogPixels, a value in the
+// registry, may say more (1000 dpi).
 constexpr double kLargestDpi = 480;
 
 HICON loadIcon(HINSTANCE instance, int size) {
@@ -100,8 +100,8 @@ void GameWindow::fit(UINT dpi, const RECT& place) {
     const PixelSize client = scale_.client();
     const int width = client.width + f.left + f.right;
     const int height = client.height + f.top + f.bottom;
-    // Kept where it was put, moved only as far as it takes to show the whole of it.
     size_ = {width, height};
+    // Kept where it was put, moved only as far as it takes to show the whole of it.
     const int x =
         std::max(static_cast<int>(work.left),
                  std::min(static_cast<int>(place.left), static_cast<int>(work.right) - width));
