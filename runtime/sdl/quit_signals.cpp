@@ -44,18 +44,14 @@ extern "C" void onQuitSignal(int /*signal*/) {
     [[maybe_unused]] const ssize_t written = write(wake, &one, sizeof one);
     const itimerspec grace{{0, 0}, {0, kGraceNanos}};
     if (!haveDeadline || timer_settime(deadline, 0, &grace, nullptr) != 0) {
-        // A whole second, and SIGALRM's own end rather than the status: still an end.
+        // A whole second, ended by a SIGALRM that comes here too.
         alarm(kFallbackGraceSeconds);
     }
     errno = savedErrno;
 }
 
-// True when the signal is taken: where it was ignored at the start it stays ignored.
-bool take(int number) {
-    struct sigaction current {};
-    if (sigaction(number, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) {
-        return false;
-    }
+// Gives the signal to the handler above.
+bool handle(int number) {
     struct sigaction action {};
     action.sa_handler = onQuitSignal;
     // Each waits for the other's handler: the second of two that come together ends
@@ -68,12 +64,23 @@ bool take(int number) {
     return sigaction(number, &action, nullptr) == 0;
 }
 
-// The time after the first signal ends in a signal the handler takes as the second.
+// True when the signal is taken: where it was ignored at the start it stays ignored.
+bool take(int number) {
+    struct sigaction current {};
+    return sigaction(number, nullptr, &current) == 0 && current.sa_handler == SIG_DFL &&
+           handle(number);
+}
+
+// The time after the first signal ends in a signal that the handler takes as the
+// second: one of the two, or, where the system has no timer to spare, SIGALRM.
 void setUpDeadline(int signalTaken) {
     sigevent expiry{};
     expiry.sigev_notify = SIGEV_SIGNAL;
     expiry.sigev_signo = signalTaken;
     haveDeadline = timer_create(CLOCK_MONOTONIC, &expiry, &deadline) == 0;
+    if (!haveDeadline) {
+        handle(SIGALRM);
+    }
 }
 
 }  // namespace

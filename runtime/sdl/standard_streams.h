@@ -9,7 +9,7 @@ namespace runtime::sdl {
 // Without the first, the display's connections would take the lowest free descriptors,
 // 1 and 2 among them, and a line for the log would be written into the connection:
 // the display then drops it, and the game waits on it for good. Without the second,
-// a log piped into a program that has ended (`zarnok 2>&1 | head -0`) would end the
+// a log piped into a program that has ended (`zarnok 2>&1 | true`) would end the
 // game, unheard, at its first line.
 void holdStandardStreams();
 
