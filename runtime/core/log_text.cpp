@@ -1,8 +1,6 @@
 #include "runtime/core/log_text.h"
 
-#include <array>
 #include <cstdint>
-#include <cstdio>
 
 namespace runtime {
 
@@ -59,10 +57,14 @@ bool isControl(std::uint32_t code) {
     return code < 0x20 || (code >= 0x7F && code <= 0x9F);
 }
 
-std::string hexEscape(const char* format, unsigned value) {
-    std::array<char, 8> escape{};
-    std::snprintf(escape.data(), escape.size(), format, value);
-    return escape.data();
+// `prefix` and the value's last `digits` hexadecimal digits, upper case.
+std::string hexEscape(std::string_view prefix, std::uint32_t value, int digits) {
+    constexpr std::string_view kHex = "0123456789ABCDEF";
+    std::string escape(prefix);
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) {
+        escape += kHex[(value >> shift) & 0xFU];
+    }
+    return escape;
 }
 
 std::string escapeControl(std::uint32_t code) {
@@ -74,7 +76,7 @@ std::string escapeControl(std::uint32_t code) {
         case '\r':
             return "\\r";
         default:
-            return code < 0x80 ? hexEscape("\\x%02X", code) : hexEscape("\\u%04X", code);
+            return code < 0x80 ? hexEscape("\\x", code, 2) : hexEscape("\\u", code, 4);
     }
 }
 
@@ -84,7 +86,7 @@ std::string escaped(std::string_view text, bool quotesToo) {
     while (!text.empty()) {
         const Utf8Character c = firstCharacter(text);
         if (c.length == 0) {
-            out += hexEscape("\\x%02X", static_cast<unsigned char>(text.front()));
+            out += hexEscape("\\x", static_cast<unsigned char>(text.front()), 2);
             text.remove_prefix(1);
             continue;
         }
