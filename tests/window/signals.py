@@ -26,7 +26,9 @@ SIGNAL_CASES = [
 # Long enough for a loaded machine; the game itself is gone in milliseconds.
 SIGNAL_EXIT_SECONDS = 2.0
 # What the game holds to with its display stopped: gone within a second of the signal,
-# and at once on a second one, which comes SECOND_SIGNAL_AFTER seconds after the first.
+# and at once on a second one, which comes SECOND_SIGNAL_AFTER seconds after the first:
+# sooner than the 0.7 s the game gives itself after the first, so that only the second
+# can have ended it by then.
 STOPPED_DISPLAY_BOUND = 1.0
 SECOND_SIGNAL_AFTER = 0.1
 SECOND_SIGNAL_BOUND = 0.5
