@@ -73,6 +73,10 @@ class Backend : public Clock {
     virtual Micros showBox(const std::string& title, const std::string& text) = 0;
     // One line of the program's log (stderr, the console).
     virtual void writeLog(const std::string& line) = 0;
+    // Told, before a run-time error is reported, that the program is to end with status
+    // 1: a back end that may end the program itself (on a signal, once its time is up)
+    // ends it with that status too.
+    virtual void runFailed() {}
     // Told of each tick just before its handler runs, with the moment it was due: how
     // late ticks come is for a back end built to measure itself. Others ignore it.
     virtual void tickDispatched(const Control& /*timer*/, Micros /*due*/) {}

@@ -73,6 +73,7 @@ Micros Runtime::showBox(const std::string& text) {
 // The report goes the same way on every back end: one line on the log, then the box
 // where one can be shown; the program then ends with status 1.
 void Runtime::report(const RunError& error) {
+    backend_.runFailed();
     const std::string line = error.reportLine();
     backend_.writeLog(line);
     if (boxesFail_) {

@@ -8,7 +8,6 @@
 #include <array>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <optional>
@@ -28,6 +27,7 @@
 #include "runtime/sdl/in_window_box.h"
 #include "runtime/sdl/key_filter.h"
 #include "runtime/sdl/key_map.h"
+#include "runtime/sdl/log_line.h"
 #include "runtime/sdl/picture_decoding.h"
 #include "runtime/sdl/quit_signals.h"
 #include "runtime/sdl/scene_painter.h"
@@ -37,6 +37,7 @@
 #include "runtime/sdl/wayland_frame_redraw.h"
 #include "runtime/sdl/wayland_held_keys.h"
 #include "runtime/sdl/window_placement.h"
+#include "runtime/sdl/x11_display_faults.h"
 #include "runtime/sdl/x11_window_hints.h"
 
 namespace runtime {
@@ -46,8 +47,6 @@ namespace {
 using sdl::SdlPtr;
 
 constexpr Micros kMicrosPerSecond = 1'000'000;
-// The runtime's number for a failure inside itself, which a display that has gone is.
-constexpr int kDisplayLostError = 51;
 
 // How SDL is to run before it starts: set as defaults, so that the environment can
 // still override them.
@@ -138,8 +137,9 @@ SdlPtr<SDL_Renderer> openRenderer(SDL_Window* window) {
     // No vertical sync: presenting never blocks, the core keeps frames a refresh apart.
     SdlPtr<SDL_Renderer> renderer(SDL_CreateRenderer(window, -1, 0));
     if (!renderer) {
-        throw sdl::DisplayUnavailable(std::string("the window cannot be drawn in: ") +
-                                      SDL_GetError());
+        const std::optional<std::string> shortfall = sdl::x11VisualShortfall(window);
+        throw sdl::DisplayUnavailable("the window cannot be drawn in: " +
+                                      shortfall.value_or(SDL_GetError()));
     }
     return renderer;
 }
@@ -739,8 +739,11 @@ Micros SdlBackend::showBox(const std::string& title, const std::string& text) {
 }
 
 void SdlBackend::logLine(const std::string& line) {
-    std::fprintf(stderr, "%s\n", line.c_str());
-    std::fflush(stderr);
+    sdl::writeLogLine(line);
+}
+
+void SdlBackend::runFailed() {
+    sdl::quitSignalsEndFailed();
 }
 
 void SdlBackend::tickDispatched(const Control& timer, Micros due) {

@@ -27,9 +27,10 @@ class SdlBackend : public Backend {
     void present(const Frame& frame) override;
     Micros showBox(const std::string& title, const std::string& text) override;
     void writeLog(const std::string& line) override { logLine(line); }
+    void runFailed() override;
     void tickDispatched(const Control& timer, Micros due) override;
 
-    // Standard error.
+    // Standard error, with any control character in the line escaped.
     static void logLine(const std::string& line);
     // Without a display there is nowhere to show a box: the line is all.
     static void startFailureBox(const std::string& /*title*/, const std::string& /*text*/) {}

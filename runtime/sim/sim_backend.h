@@ -20,6 +20,7 @@ class SimBackend : public Backend {
     void present(const Frame& frame) override;
     Micros showBox(const std::string& title, const std::string& text) override;
     void writeLog(const std::string& line) override { log_.push_back(line); }
+    void runFailed() override { boxesWhenFailed_ = boxes_.size(); }
     void tickDispatched(const Control& timer, Micros due) override;
 
     // The clock never passes this while waiting: the limit of the current advance.
@@ -53,6 +54,9 @@ class SimBackend : public Backend {
     const std::vector<std::string>& boxes() const { return boxes_; }
     const std::vector<std::string>& boxTitles() const { return boxTitles_; }
     const std::vector<std::string>& log() const { return log_; }
+    // How many boxes had been shown when the back end was told that the run failed;
+    // none while it has not been.
+    std::optional<std::size_t> boxesWhenFailed() const { return boxesWhenFailed_; }
     long framesPresented() const { return frames_; }
     // The frames presented when each box opened.
     const std::vector<long>& framesAtBoxes() const { return framesAtBoxes_; }
@@ -74,6 +78,7 @@ class SimBackend : public Backend {
     std::vector<std::string> boxTitles_;
     std::vector<long> framesAtBoxes_;
     std::vector<std::string> log_;
+    std::optional<std::size_t> boxesWhenFailed_;
     long frames_ = 0;
     SceneChanges lastChanges_;
     Frame lastFrame_;

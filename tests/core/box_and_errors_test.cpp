@@ -129,6 +129,8 @@ TEST_F(BoxTest, ARunTimeErrorIsOneLineOnTheLogThenTheBoxThenStatusOne) {
     EXPECT_EQ(probe.sim.errors(), std::vector<std::string>{"Run-time error '6': Overflow"});
     EXPECT_EQ(backend().boxes(), std::vector<std::string>{"Run-time error '6': Overflow"});
     EXPECT_EQ(backend().boxTitles(), std::vector<std::string>{"probe title"});
+    // Before the report's box, which a signal may end where it stands.
+    EXPECT_EQ(backend().boxesWhenFailed(), 0U);
 }
 
 // The program's end, asked for by the form or forced by an error: nothing of the
@@ -163,6 +165,7 @@ TEST_F(ProgramEndTest, EndStopsTheHandlerAtOnceAndNothingRunsAfter) {
     EXPECT_EQ(sim.exitStatus(), 0);
     EXPECT_EQ(sim.boxes(), std::vector<std::string>{"bye"});
     EXPECT_EQ(ticks.size(), 1U);
+    EXPECT_EQ(sim.backend().boxesWhenFailed(), std::nullopt);
 }
 
 }  // namespace
