@@ -59,6 +59,11 @@ void chooseDefaults() {
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     // A game in a window of its own, not full screen: leave the desktop's compositor on.
     SDL_SetHintWithPriority(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0", SDL_HINT_DEFAULT);
+    // A close of the game's window is told by the window's own event. SDL would also
+    // send a quit after it when the window is its last, as it is with the box inside it
+    // on Wayland, and a quit under a box ends the program at once, as a signal does;
+    // the close waits for the box. Not left to the environment: the rule hangs on it.
+    SDL_SetHintWithPriority(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0", SDL_HINT_OVERRIDE);
 }
 
 bool onWayland() {
@@ -468,14 +473,14 @@ struct SdlBackend::Impl {
 
     // The box's own loop: it sleeps until the display sends something, keeps the
     // game's window drawn, answers the desktop (SDL replies to a window manager's
-    // ping as it pumps) and lets no key through to the form. A close of the game's
-    // window asked for meanwhile, and the changes of its focus, are kept for the form's
-    // loop, which ends the program once the box has gone. Throws BoxUnavailable when no
-    // box can be shown.
+    // ping as it pumps) and lets no key through to the form. The changes of the game
+    // window's focus meanwhile are kept for the form's loop; a close of it asked for
+    // meanwhile leaves the box up and is told when the box has gone: true then. Throws
+    // BoxUnavailable when no box can be shown.
     //
     // On Wayland the box stands inside the game's window (runtime/sdl/in_window_box.h
     // says why); elsewhere it is a window of its own.
-    void runBox(const std::string& title, const std::string& text) {
+    bool runBox(const std::string& title, const std::string& text) {
         if (waylandLost(wayland)) {
             throw BoxUnavailable("the connection to the Wayland compositor was lost");
         }
@@ -504,6 +509,7 @@ struct SdlBackend::Impl {
         }
         std::vector<QueuedEvent> batch;
         bool dismissed = false;
+        bool closeAsked = false;
         while (!dismissed) {
             endOnQuitSignal();
             batch.clear();
@@ -531,7 +537,7 @@ struct SdlBackend::Impl {
                 if (box && windowOf(q.event) == box->windowId()) {
                     dismissed = box->dismissedBy(q.event) || dismissed;
                 } else if (!pads.take(q.event, t, keptFromBox)) {
-                    takeDuringBox(q.event);
+                    closeAsked = takeDuringBox(q.event) || closeAsked;
                 }
             }
             // The south button or Start dismisses the box, as Return does. What the
@@ -543,7 +549,7 @@ struct SdlBackend::Impl {
             // The keyboard never left the game's window.
             inWindowBox.reset();
             repaintWhole();
-            return;
+            return closeAsked;
         }
         // Give the keyboard back to the game where the box had it: where no window
         // manager does, it would stay with nobody.
@@ -553,12 +559,13 @@ struct SdlBackend::Impl {
             SDL_RaiseWindow(window.get());
             SDL_SetWindowInputFocus(window.get());
         }
+        return closeAsked;
     }
 
     // SIGTERM and SIGINT end the program under a box too: a logout or a kill does not
     // wait on a box that nobody may see. Where SDL has the signals (nothing could be
-    // set up for them) they come as its quit, which no window of the game's asks for
-    // while a box is up: a closed window asks only for its own close.
+    // set up for them) they come as its quit, which no window of the game's asks for:
+    // a closed window asks only for its own close, even the last (chooseDefaults).
     static void endOnQuitSignal() {
         if (sdl::quitSignalled()) {
             throw ProgramEnd{};
@@ -570,9 +577,12 @@ struct SdlBackend::Impl {
         }
     }
 
-    void takeDuringBox(const SDL_Event& event) {
+    // An event of the game's window under the box: true when it asks for the window
+    // to close.
+    bool takeDuringBox(const SDL_Event& event) {
         std::vector<InputEvent> inputs;
         take(event, inputs);
+        bool closeAsked = false;
         for (const InputEvent& input : inputs) {
             switch (input.type) {
                 case InputEvent::Type::Exposed:
@@ -588,6 +598,8 @@ struct SdlBackend::Impl {
                     repaintWhole();
                     break;
                 case InputEvent::Type::Close:
+                    closeAsked = true;
+                    break;
                 case InputEvent::Type::FocusGained:
                 case InputEvent::Type::FocusLost:
                     keptFromBox.push_back(input);
@@ -596,6 +608,7 @@ struct SdlBackend::Impl {
                     break;
             }
         }
+        return closeAsked;
     }
 
     // Declared in the order they open; they close in the reverse one.
@@ -728,9 +741,9 @@ void SdlBackend::present(const Frame& frame) {
 
 // The form's loop stands still while the box is up: no timer event reaches the form
 // meanwhile, and the core has the timers count again from its close.
-Micros SdlBackend::showBox(const std::string& title, const std::string& text) {
-    impl_->runBox(title, text);
-    return now();
+BoxAnswer SdlBackend::showBox(const std::string& title, const std::string& text) {
+    const bool closeAsked = impl_->runBox(title, text);
+    return {now(), closeAsked};
 }
 
 void SdlBackend::logLine(const std::string& line) {
