@@ -25,6 +25,7 @@
 #include "layout/zarnok_layout.h"
 #include "runtime/core/runtime.h"
 #include "runtime/sdl/sdl_backend.h"
+#include "tests/support/losing_layout.h"
 
 namespace {
 
@@ -112,15 +113,7 @@ void playFromStdin(VirtualPad& pad) {
 }
 
 runtime::FormLayout layoutFor(std::string_view how) {
-    runtime::FormLayout layout = layout::zarnokLayout();
-    if (how == "losing") {
-        for (runtime::ControlDesign& c : layout.controls) {
-            if (c.name == "shpthem" && c.index == 0) {
-                c.top = 8540;
-            }
-        }
-    }
-    return layout;
+    return how == "losing" ? testing_support::losingLayout() : layout::zarnokLayout();
 }
 
 }  // namespace
