@@ -10,9 +10,6 @@ import os
 import time
 import unittest
 
-from Xlib import X
-from Xlib.protocol import event as xevent
-
 from brellix_testing import harness
 from brellix_testing import xserver
 from brellix_testing import zarnok_scene as scene
@@ -40,16 +37,6 @@ def session_members(session):
         if fields[0] != "Z" and int(fields[3]) == session:
             members.append(int(entry))
     return members
-
-
-def window_manager_close(game):
-    """What a taskbar sends to close a window: a request to the window manager."""
-    close = game.x.intern_atom("_NET_CLOSE_WINDOW")
-    root = game.x.screen().root
-    root.send_event(xevent.ClientMessage(window=game.window, client_type=close,
-                                         data=(32, [X.CurrentTime, 2, 0, 0, 0])),
-                    event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
-    game.x.flush()
 
 
 class ClosingDuringTheBox(unittest.TestCase):
@@ -85,7 +72,7 @@ class ClosingDuringTheBox(unittest.TestCase):
     def test_a_taskbar_s_close_under_openbox(self):
         with xserver.XServer() as server, harness.WindowManager(server), \
                 harness.ManagedGame(server) as game:
-            self.close_under_the_box(game, window_manager_close)
+            self.close_under_the_box(game, lambda g: g.close_by_window_manager())
 
 
 if __name__ == "__main__":
