@@ -44,6 +44,9 @@ class BoxUnavailable : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The refresh interval for a screen whose own is not known: a 60 Hz one's.
+inline constexpr Micros kFallbackRefreshInterval = 16'667;
+
 // How a box went: the moment it was dismissed, on the back end's clock, and whether the
 // player asked meanwhile for the game's window to close (its close button, Alt+F4, the
 // window manager's or the taskbar's close). The close waits for the box; what becomes
@@ -52,9 +55,6 @@ struct BoxAnswer {
     Micros dismissedAt = 0;
     bool closeAsked = false;
 };
-
-// The refresh interval for a screen whose own is not known: a 60 Hz one's.
-inline constexpr Micros kFallbackRefreshInterval = 16'667;
 
 // A platform's verbs, and nothing more: the loop, the key gate, the timers, the box
 // and error policies are the runtime's, the same on every back end.

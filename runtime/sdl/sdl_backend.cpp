@@ -475,12 +475,12 @@ struct SdlBackend::Impl {
     // game's window drawn, answers the desktop (SDL replies to a window manager's
     // ping as it pumps) and lets no key through to the form. The changes of the game
     // window's focus meanwhile are kept for the form's loop; a close of it asked for
-    // meanwhile leaves the box up and is told when the box has gone: true then. Throws
+    // meanwhile leaves the box up and is noted, for showBox to tell. Throws
     // BoxUnavailable when no box can be shown.
     //
     // On Wayland the box stands inside the game's window (runtime/sdl/in_window_box.h
     // says why); elsewhere it is a window of its own.
-    bool runBox(const std::string& title, const std::string& text) {
+    void runBox(const std::string& title, const std::string& text) {
         if (waylandLost(wayland)) {
             throw BoxUnavailable("the connection to the Wayland compositor was lost");
         }
@@ -509,7 +509,6 @@ struct SdlBackend::Impl {
         }
         std::vector<QueuedEvent> batch;
         bool dismissed = false;
-        bool closeAsked = false;
         while (!dismissed) {
             endOnQuitSignal();
             batch.clear();
@@ -537,7 +536,7 @@ struct SdlBackend::Impl {
                 if (box && windowOf(q.event) == box->windowId()) {
                     dismissed = box->dismissedBy(q.event) || dismissed;
                 } else if (!pads.take(q.event, t, keptFromBox)) {
-                    closeAsked = takeDuringBox(q.event) || closeAsked;
+                    takeDuringBox(q.event);
                 }
             }
             // The south button or Start dismisses the box, as Return does. What the
@@ -549,7 +548,7 @@ struct SdlBackend::Impl {
             // The keyboard never left the game's window.
             inWindowBox.reset();
             repaintWhole();
-            return closeAsked;
+            return;
         }
         // Give the keyboard back to the game where the box had it: where no window
         // manager does, it would stay with nobody.
@@ -559,7 +558,6 @@ struct SdlBackend::Impl {
             SDL_RaiseWindow(window.get());
             SDL_SetWindowInputFocus(window.get());
         }
-        return closeAsked;
     }
 
     // SIGTERM and SIGINT end the program under a box too: a logout or a kill does not
@@ -577,12 +575,10 @@ struct SdlBackend::Impl {
         }
     }
 
-    // An event of the game's window under the box: true when it asks for the window
-    // to close.
-    bool takeDuringBox(const SDL_Event& event) {
+    // An event of the game's window under the box.
+    void takeDuringBox(const SDL_Event& event) {
         std::vector<InputEvent> inputs;
         take(event, inputs);
-        bool closeAsked = false;
         for (const InputEvent& input : inputs) {
             switch (input.type) {
                 case InputEvent::Type::Exposed:
@@ -598,7 +594,7 @@ struct SdlBackend::Impl {
                     repaintWhole();
                     break;
                 case InputEvent::Type::Close:
-                    closeAsked = true;
+                    closeAskedUnderBox = true;
                     break;
                 case InputEvent::Type::FocusGained:
                 case InputEvent::Type::FocusLost:
@@ -608,7 +604,6 @@ struct SdlBackend::Impl {
                     break;
             }
         }
-        return closeAsked;
     }
 
     // Declared in the order they open; they close in the reverse one.
@@ -641,6 +636,7 @@ struct SdlBackend::Impl {
     std::optional<Frame> lastFrame;
     std::vector<QueuedEvent> pumped;      // what the last pumps brought, not yet taken
     std::vector<InputEvent> keptFromBox;  // for the form's loop, once the box has gone
+    bool closeAskedUnderBox = false;      // a close of the game's window, while a box is up
     Micros padsDue = 0;                   // when the pads are next to be read
     // Last: the pads are looked for once the window is up, and let go before it goes.
     sdl::GamepadReader pads;
@@ -742,8 +738,8 @@ void SdlBackend::present(const Frame& frame) {
 // The form's loop stands still while the box is up: no timer event reaches the form
 // meanwhile, and the core has the timers count again from its close.
 BoxAnswer SdlBackend::showBox(const std::string& title, const std::string& text) {
-    const bool closeAsked = impl_->runBox(title, text);
-    return {now(), closeAsked};
+    impl_->runBox(title, text);
+    return {now(), std::exchange(impl_->closeAskedUnderBox, false)};
 }
 
 void SdlBackend::logLine(const std::string& line) {

@@ -4,8 +4,8 @@ taskbar asks it, or Alt+F4 in the window) reaches the game and waits for the box
 which stays until it is answered; then the program ends at once with status 0. A key
 the window takes meanwhile is kept from the form.
 
-The program is a build of the game that loses seconds after the start, and again
-seconds after each box (tests/win32/losing_game.cpp)."""
+The program is the tests' build of the game that loses seconds after the start, and
+again as soon after each box (tests/win32/programs)."""
 
 import time
 import unittest
@@ -18,7 +18,8 @@ from brellix_testing import wine_harness
 from brellix_testing import xserver
 from brellix_testing import zarnok_scene as scene
 
-BOX_TIMEOUT = harness.WINDOW_TIMEOUT
+# The losing build brings the box 12 s after the start.
+BOX_TIMEOUT = harness.WINDOW_TIMEOUT + 12
 # Long enough for the program to have ended, had the close not waited for the box.
 BOX_KEPT_SECONDS = 2.0
 # The program ends within a fraction of a second of the dismissal; Wine takes its

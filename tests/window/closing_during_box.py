@@ -3,8 +3,9 @@ until it is dismissed, and then the game ends at once with status 0, leaving no
 process behind. Asked for as the window's close button asks on a bare X server, and
 as a taskbar asks openbox, which then closes the window as its own close button does.
 
-The game is a build of its own that loses seconds after the start
-(tests/window/losing_game.cpp); the game's end from the dismissal on is timed."""
+The game is the tests' build that loses four seconds after the start
+(tests/window/virtual_pad_game.cpp, started "losing"); the game's end from the
+dismissal on is timed."""
 
 import os
 import time
@@ -21,6 +22,11 @@ BOX_KEPT_SECONDS = 2.0
 # The game ends within milliseconds of the dismissal; the bound leaves a sanitised
 # build's leak check at exit room on a busy machine.
 EXIT_BOUND = 1.0
+
+
+def losing_game():
+    """The tests' build of the game, losing four seconds after the start."""
+    return [harness.zarnok_path(), "losing"]
 
 
 def session_members(session):
@@ -66,12 +72,12 @@ class ClosingDuringTheBox(unittest.TestCase):
         self.assertEqual(session_members(session), [], "processes of the game are left")
 
     def test_the_window_s_close_button_on_a_bare_server(self):
-        with xserver.XServer() as server, harness.Game(server) as game:
+        with xserver.XServer() as server, harness.Game(server, command=losing_game()) as game:
             self.close_under_the_box(game, lambda g: g.close_window())
 
     def test_a_taskbar_s_close_under_openbox(self):
         with xserver.XServer() as server, harness.WindowManager(server), \
-                harness.ManagedGame(server) as game:
+                harness.ManagedGame(server, command=losing_game()) as game:
             self.close_under_the_box(game, lambda g: g.close_by_window_manager())
 
 

@@ -3,10 +3,10 @@ inside it (under weston at output scale 2, as wayland_boxes.py runs it): a click
 the close button of libdecor's frame leaves the box up until it is answered (here by a
 click on OK), and then the game ends at once with status 0.
 
-The game is a build of its own that loses seconds after the start
-(tests/window/losing_game.cpp), and again seconds after each box: a click that the
-frame did not take shows as a game that plays on after OK, and the next box is there
-for another try."""
+The game is the tests' build that loses four seconds after the start, and again four
+seconds after each box (tests/window/virtual_pad_game.cpp, started "losing"): a click
+that the frame did not take shows as a game that plays on after OK, and the next box
+is there for another try."""
 
 import time
 import unittest
@@ -44,7 +44,7 @@ def point_at_ok(s, shot):
 class WaylandClosingDuringTheBox(unittest.TestCase):
     def test_a_close_under_the_box_waits_for_it_and_ends_the_game_as_it_goes(self):
         with ExitStack() as stack:
-            s = boxes.Session(stack, (session.SCALE,))
+            s = boxes.Session(stack, (session.SCALE,), [harness.zarnok_path(), "losing"])
             s.window_on(0, session.CLIENT)
             for attempt in range(1, ATTEMPTS + 1):
                 s.wait_box(BOX_TIMEOUT)
