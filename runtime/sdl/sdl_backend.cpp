@@ -59,6 +59,11 @@ void chooseDefaults() {
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     // A game in a window of its own, not full screen: leave the desktop's compositor on.
     SDL_SetHintWithPriority(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0", SDL_HINT_DEFAULT);
+    // A close of the game's window is told by the window's own event. SDL would also
+    // send a quit after it when the window is its last, as it is with the box inside it
+    // on Wayland, and a quit under a box ends the program at once, as a signal does;
+    // the close waits for the box. Not left to the environment: the rule hangs on it.
+    SDL_SetHintWithPriority(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0", SDL_HINT_OVERRIDE);
 }
 
 bool onWayland() {
@@ -471,10 +476,10 @@ struct SdlBackend::Impl {
 
     // The box's own loop: it sleeps until the display sends something, keeps the
     // game's window drawn, answers the desktop (SDL replies to a window manager's
-    // ping as it pumps) and lets no key through to the form. A close of the game's
-    // window asked for meanwhile, and the changes of its focus, are kept for the form's
-    // loop, which ends the program once the box has gone. Throws BoxUnavailable when no
-    // box can be shown.
+    // ping as it pumps) and lets no key through to the form. The changes of the game
+    // window's focus meanwhile are kept for the form's loop; a close of it asked for
+    // meanwhile leaves the box up and is noted, for showBox to tell. Throws
+    // BoxUnavailable when no box can be shown.
     //
     // On Wayland the box stands inside the game's window (runtime/sdl/in_window_box.h
     // says why); elsewhere it is a window of its own.
@@ -560,8 +565,8 @@ struct SdlBackend::Impl {
 
     // SIGTERM and SIGINT end the program under a box too: a logout or a kill does not
     // wait on a box that nobody may see. Where SDL has the signals (nothing could be
-    // set up for them) they come as its quit, which no window of the game's asks for
-    // while a box is up: a closed window asks only for its own close.
+    // set up for them) they come as its quit, which no window of the game's asks for:
+    // a closed window asks only for its own close, even the last (chooseDefaults).
     static void endOnQuitSignal() {
         if (sdl::quitSignalled()) {
             throw ProgramEnd{};
@@ -573,6 +578,7 @@ struct SdlBackend::Impl {
         }
     }
 
+    // An event of the game's window under the box.
     void takeDuringBox(const SDL_Event& event) {
         std::vector<InputEvent> inputs;
         take(event, inputs);
@@ -591,6 +597,8 @@ struct SdlBackend::Impl {
                     repaintWhole();
                     break;
                 case InputEvent::Type::Close:
+                    closeAskedUnderBox = true;
+                    break;
                 case InputEvent::Type::FocusGained:
                 case InputEvent::Type::FocusLost:
                     keptFromBox.push_back(input);
@@ -632,6 +640,7 @@ struct SdlBackend::Impl {
     std::optional<Frame> lastFrame;
     std::vector<QueuedEvent> pumped;      // what the last pumps brought, not yet taken
     std::vector<InputEvent> keptFromBox;  // for the form's loop, once the box has gone
+    bool closeAskedUnderBox = false;      // a close of the game's window, while a box is up
     Micros padsDue = 0;                   // when the pads are next to be read
     // Last: the pads are looked for once the window is up, and let go before it goes.
     sdl::GamepadReader pads;
@@ -733,9 +742,9 @@ void SdlBackend::present(const Frame& frame) {
 
 // The form's loop stands still while the box is up: no timer event reaches the form
 // meanwhile, and the core has the timers count again from its close.
-Micros SdlBackend::showBox(const std::string& title, const std::string& text) {
+BoxAnswer SdlBackend::showBox(const std::string& title, const std::string& text) {
     impl_->runBox(title, text);
-    return now();
+    return {now(), std::exchange(impl_->closeAskedUnderBox, false)};
 }
 
 void SdlBackend::logLine(const std::string& line) {

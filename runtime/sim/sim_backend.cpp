@@ -24,7 +24,7 @@ void SimBackend::present(const Frame& frame) {
     ++frames_;
 }
 
-Micros SimBackend::showBox(const std::string& title, const std::string& text) {
+BoxAnswer SimBackend::showBox(const std::string& title, const std::string& text) {
     if (boxesFail_) {
         throw BoxUnavailable("there is no display to show it on");
     }
@@ -35,9 +35,10 @@ Micros SimBackend::showBox(const std::string& title, const std::string& text) {
     if (boxAnswer_) {
         now_ = std::max(now_, *boxAnswer_);
     }
-    const Micros dismissed = now_;
+    const BoxAnswer answer{now_, closeUnderNextBox_};
+    closeUnderNextBox_ = false;
     now_ += boxHeardLag_;
-    return dismissed;
+    return answer;
 }
 
 void SimBackend::tickDispatched(const Control& timer, Micros due) {

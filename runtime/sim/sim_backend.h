@@ -18,7 +18,7 @@ class SimBackend : public Backend {
     void takeInput(std::vector<InputEvent>& events) override;
     TwipMapping mapping() const override { return mapping_; }
     void present(const Frame& frame) override;
-    Micros showBox(const std::string& title, const std::string& text) override;
+    BoxAnswer showBox(const std::string& title, const std::string& text) override;
     void writeLog(const std::string& line) override { log_.push_back(line); }
     void runFailed() override { boxesWhenFailed_ = boxes_.size(); }
     void tickDispatched(const Control& timer, Micros due) override;
@@ -39,6 +39,8 @@ class SimBackend : public Backend {
     // The program hears of each box's dismissal this long after it, as a page's worker
     // does: keys may come meanwhile, stamped after the dismissal.
     void hearBoxClosesAfter(Micros lag) { boxHeardLag_ = lag; }
+    // The player asks for the window to close while the next box is up.
+    void closeUnderNextBox() { closeUnderNextBox_ = true; }
 
     // A tick of a timer as the runtime dispatched it: which, and when it was due.
     struct Tick {
@@ -71,6 +73,7 @@ class SimBackend : public Backend {
     Micros boxWait_ = 0;
     std::optional<Micros> boxAnswer_;
     Micros boxHeardLag_ = 0;
+    bool closeUnderNextBox_ = false;
     std::vector<Tick> ticks_;
     bool keepTicks_ = false;
     std::deque<InputEvent> pending_;

@@ -227,15 +227,16 @@ void WebBackend::present(const Frame& frame) {
 // Start is the core's to tell. What the pads did meanwhile goes to the form's loop,
 // which knows it came under the box and keeps it from the form. The box closed when
 // the page closed it: the worker hears of that a little later, after keys the player
-// may already have pressed, which must not count as pressed under the box.
-Micros WebBackend::showBox(const std::string& title, const std::string& text) {
+// may already have pressed, which must not count as pressed under the box. A page has
+// no close of its window to wait: a closed tab ends the program where it stands.
+BoxAnswer WebBackend::showBox(const std::string& title, const std::string& text) {
     if (page_box(title.c_str(), text.c_str()) == 0) {
         throw BoxUnavailable("the page cannot open its dialog");
     }
     for (;;) {
         const double closed = page_wait_box();
         if (closed >= 0) {
-            return static_cast<Micros>(std::floor(closed * kMicrosPerMs));
+            return {static_cast<Micros>(std::floor(closed * kMicrosPerMs)), false};
         }
         if (takePads(keptFromBox_)) {
             page_close_box();

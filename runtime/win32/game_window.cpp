@@ -214,6 +214,18 @@ LRESULT GameWindow::take(UINT message, WPARAM wParam, LPARAM lParam) {
             // dismissed, and the window stays until then.
             inbox_.events.push_back({InputEvent::Type::Close});
             return 0;
+        case WM_ENABLE:
+            // The system's message box disables its owner while it is up, and a
+            // disabled window is given no close: neither Windows (its taskbar, Alt+F4)
+            // nor Wine, which drops the window manager's request for it. Nothing of the
+            // game's disables its window, so it is enabled again at once: a close
+            // asked for under the box reaches WM_CLOSE and waits for the box, and the
+            // keys the window takes meanwhile are noted as ever, for the core to keep
+            // from the form. The box, owned by the window, stays over it.
+            if (wParam == FALSE) {
+                EnableWindow(window, TRUE);
+            }
+            return 0;
         case WM_PAINT:
             paint();
             return 0;

@@ -8,11 +8,13 @@
 // Started with "losing", the formation's second step is past the bottom line, so that
 // "You Lose" comes four seconds after the start, and again four seconds after each box:
 // time enough for a pad plugged in at the start, looked for once a second, to be in
-// use before the first box.
+// use before the first box. "losing STEPS" puts the first loss STEPS steps of 2 s in,
+// for a test that has more to do before it.
 #include <SDL.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <map>
@@ -25,6 +27,7 @@
 #include "layout/zarnok_layout.h"
 #include "runtime/core/runtime.h"
 #include "runtime/sdl/sdl_backend.h"
+#include "tests/support/losing_layout.h"
 
 namespace {
 
@@ -111,22 +114,13 @@ void playFromStdin(VirtualPad& pad) {
     }
 }
 
-runtime::FormLayout layoutFor(std::string_view how) {
-    runtime::FormLayout layout = layout::zarnokLayout();
-    if (how == "losing") {
-        for (runtime::ControlDesign& c : layout.controls) {
-            if (c.name == "shpthem" && c.index == 0) {
-                c.top = 8540;
-            }
-        }
-    }
-    return layout;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    const runtime::FormLayout form = layoutFor(argc > 1 ? argv[1] : "");
+    const bool losing = argc > 1 && std::string_view(argv[1]) == "losing";
+    const runtime::FormLayout form =
+        losing ? testing_support::losingLayout(argc > 2 ? std::atoi(argv[2]) : 2)
+               : layout::zarnokLayout();
     try {
         runtime::SdlBackend backend(form);
         runtime::Runtime rt(form, backend);
