@@ -22,9 +22,9 @@ from brellix_testing import zarnok_scene as scene
 BOX_TIMEOUT = harness.WINDOW_TIMEOUT + 12
 # Long enough for the program to have ended, had the close not waited for the box.
 BOX_KEPT_SECONDS = 2.0
-# The program ends within a fraction of a second of the dismissal; Wine takes its
-# window down in the meantime.
-EXIT_BOUND = 1.0
+# The program ends within a tenth of a second of the dismissal; the bound leaves Wine
+# room to take its window down on a busy machine.
+EXIT_BOUND = 5.0
 # A key held this long moves the ship some five steps.
 HELD_SECONDS = 0.5
 

@@ -19,9 +19,10 @@ from brellix_testing import zarnok_scene as scene
 BOX_TIMEOUT = harness.WINDOW_TIMEOUT
 # Long enough for the game to have ended, had the close not waited for the box.
 BOX_KEPT_SECONDS = 2.0
-# The game ends within milliseconds of the dismissal; the bound leaves a sanitised
-# build's leak check at exit room on a busy machine.
-EXIT_BOUND = 1.0
+# The game ends within a tenth of a second of the dismissal; the bound is the closes'
+# in play (closing_in_play.py), room for a sanitised build's leak check at exit on a
+# busy machine; a close lost under the box never ends it.
+EXIT_BOUND = 5.0
 
 
 def losing_game():

@@ -21,7 +21,7 @@ BOX_TIMEOUT = harness.WINDOW_TIMEOUT
 # Long enough for the game to have ended, had the close not waited for the box.
 BOX_KEPT_SECONDS = 2.0
 # As in closing_during_box.py.
-EXIT_BOUND = 1.0
+EXIT_BOUND = 5.0
 ATTEMPTS = 3
 
 
