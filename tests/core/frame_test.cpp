@@ -436,14 +436,14 @@ TEST_P(StackingOrder, TheUpperIsDrawnOverTheLowerWhereTheyMeet) {
         };
         ASSERT_FALSE(frame.whole);
         int meeting = 0;
-        for (const runtime::FrameArea& area : frame.areas) {
-            if (!runtime::overlaps(area.rect, where)) {
+        for (const runtime::FrameArea& redrawn : frame.areas) {
+            if (!runtime::overlaps(redrawn.rect, where)) {
                 continue;
             }
             ++meeting;
-            const auto lower = position(area.ops, under);
-            const auto upper = position(area.ops, over);
-            ASSERT_LT(upper, static_cast<long>(area.ops.size()));
+            const auto lower = position(redrawn.ops, under);
+            const auto upper = position(redrawn.ops, over);
+            ASSERT_LT(upper, static_cast<long>(redrawn.ops.size()));
             EXPECT_LT(lower, upper);
         }
         EXPECT_GE(meeting, 1) << "no area redraws where they meet";
