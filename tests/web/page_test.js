@@ -194,6 +194,29 @@ describe("the page", () => {
             assert.ok(stopped > -24 && Math.abs(stopped - before) <= 2,
                       `released at ${before}, stopped at ${stopped}`);
         });
+
+        it("keeps the score readable over the ship at the left wall", async () => {
+            const { page } = game;
+            const ink = scene.scoreInk(await harness.canvasPixels(page));
+            assert.ok(ink.length > 20, `the score drawn: ${ink.length} white pixels`);
+            await page.keyboard.down("ArrowLeft");
+            let atWall;
+            try {
+                atWall = await harness.waitScene(page, (s) => scene.shipSteps(s) === -24,
+                                                 "the ship at the left wall");
+            } finally {
+                await page.keyboard.up("ArrowLeft");
+            }
+            await sleep(300);
+            const later = await harness.canvasPixels(page);
+            await page.screenshot({ path: path.join(screenshots, "page_ship_at_left_wall.png") });
+            for (const shot of [atWall, later]) {
+                assert.equal(scene.shipSteps(shot), -24, "the ship at the wall");
+                const shown = new Set(scene.scoreInk(shot));
+                const hidden = ink.filter((at) => !shown.has(at));
+                assert.equal(hidden.length, 0, `${hidden.length} of the score's ${ink.length} white pixels hidden`);
+            }
+        });
     });
 
     describe("the field's focus", () => {

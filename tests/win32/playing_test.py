@@ -1,7 +1,7 @@
 """zarnok.exe under Wine as a player meets it: the window "Brellix" with its client area
-at 96 dpi, the start scene, the arrow and fire keys, Alt with them as without it, a
-release back in the window after keys played elsewhere, and a close that ends it at
-once, also with Alt+F4."""
+at 96 dpi, the start scene, the arrow and fire keys, the score readable over the ship at
+the left wall, Alt with them as without it, a release back in the window after keys
+played elsewhere, and a close that ends it at once, also with Alt+F4."""
 
 import math
 import time
@@ -11,6 +11,7 @@ from contextlib import ExitStack
 from brellix_testing import harness
 from brellix_testing import pictures
 from brellix_testing import player_scripts
+from brellix_testing.ship_watch import ShipWatch
 from brellix_testing import wine_harness
 from brellix_testing import xserver
 from brellix_testing import zarnok_scene as scene
@@ -24,7 +25,7 @@ def drawn(shot):
     return scene.ship_drawn(shot) and scene.score_pixels(shot)
 
 
-class Playing(unittest.TestCase):
+class Playing(ShipWatch, unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.game = wine_harness.start_game(cls)
@@ -94,6 +95,14 @@ class Playing(unittest.TestCase):
         self.assertEqual(x, round((SHIP_CENTRE_TWIPS + scene.SHIP_STEP * stopped) / 15))
         self.assertLessEqual(y, scene.SHIP_START[1])
         self.assertEqual(scene.white_outside_score(shot), (x, y) + (x + 4, y + 11))
+
+    def test_4_the_score_over_the_ship_at_the_left_wall(self):
+        self.game.focus()
+        # Once the bullet has gone, the score stands as it will.
+        shot = self.game.wait_scene(lambda s: scene.white_outside_score(s) is None,
+                                    what="no bullet in flight")
+        self.assert_score_shows_over_ship_at_left_wall(scene.score_pixels(shot),
+                                                       "wine_ship_at_left_wall")
 
 
 class Keys(unittest.TestCase):
