@@ -62,6 +62,7 @@ if(UNIX AND NOT APPLE)
     set(installed_desktop_entry ${generated_dir}/install/zarnok.desktop)
     install(CODE "
         set(BRELLIX_PROGRAM_PATH \"\${CMAKE_INSTALL_PREFIX}/${BRELLIX_INSTALL_GAMESDIR}/zarnok\")
+        set(PROJECT_DESCRIPTION [==[${PROJECT_DESCRIPTION}]==])
         configure_file([==[${linux_dir}/zarnok.desktop.in]==] [==[${installed_desktop_entry}]==] @ONLY)
     ")
     install(FILES ${installed_desktop_entry} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -112,7 +113,11 @@ endif()
 # of the package's name.
 if(WIN32)
     install(FILES ${packaging_dir}/windows/README.txt DESTINATION .)
-    install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
+    # In Windows line endings, as the README is: Notepad before Windows 10 1809 shows a
+    # file of bare line feeds as one line.
+    configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_BINARY_DIR}/packaging/LICENSE.txt
+                   @ONLY NEWLINE_STYLE CRLF)
+    install(FILES ${PROJECT_BINARY_DIR}/packaging/LICENSE.txt DESTINATION .)
     set(CPACK_GENERATOR ZIP)
     set(CPACK_PACKAGE_FILE_NAME brellix-${PROJECT_VERSION}-win64)
     # The release link strips it already, with the cross tools; the host's strip may

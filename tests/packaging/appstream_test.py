@@ -67,7 +67,9 @@ class AppStreamMetadata(env.InstalledTree):
             self.assertEqual(licence.readline().strip(), "MIT License")
 
     def test_has_a_summary_a_description_and_a_content_rating(self):
-        self.assertTrue(self.text("summary"))
+        # The desktop entry's comment is the same summary, written once for both.
+        self.assertEqual(self.text("summary"), env.SUMMARY)
+        self.assertEqual(self.desktop_entry()["Comment"], env.SUMMARY)
         self.assertTrue(self.component.findall("description/p"))
         self.assertEqual(self.component.find("content_rating").get("type"), "oars-1.1")
 

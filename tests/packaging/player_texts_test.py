@@ -32,7 +32,7 @@ class PlayerTexts(unittest.TestCase):
         words = text.decode("utf-8")
         self.assertEqual(BUILD_WORDS.findall(words), [])
         for needed in ("zarnok.exe", "Windows 10", "1607", "Windows 11", "\"zarnok\"",
-                       "Left arrow", "Space", "OK", "Alt+F4"):
+                       "Left arrow", "Space", "OK", "Alt+F4", "gamepad"):
             self.assertIn(needed, words)
 
     def test_the_windows_zip_is_packed_by_cpack(self):

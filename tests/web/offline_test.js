@@ -100,10 +100,15 @@ describe("the page installed", () => {
                 const bitmap = await createImageBitmap(await (await fetch(icon.src)).blob());
                 icons.push([icon.sizes, icon.type, `${bitmap.width}x${bitmap.height}`]);
             }
-            return { name: read.name, display: read.display, background: read.background_color, icons };
+            return {
+                name: read.name, description: read.description, display: read.display,
+                background: read.background_color, icons,
+            };
         });
+        // The summary is the desktop entry's and the AppStream file's, written once.
         assert.deepEqual(manifest, {
-            name: "Brellix", display: "standalone", background: "#000000",
+            name: "Brellix", description: process.env.BRELLIX_SUMMARY,
+            display: "standalone", background: "#000000",
             icons: [["192x192", "image/png", "192x192"], ["512x512", "image/png", "512x512"]],
         });
     });

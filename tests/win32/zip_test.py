@@ -1,6 +1,6 @@
 """What a Windows player downloads: the zip that CPack packs from the Windows build, with
-the program, the player's README.txt as it stands in packaging/windows (Windows line
-endings and all) and the licence, in a folder of the package's name."""
+the program, the player's README.txt as it stands in packaging/windows and the licence,
+both in Windows line endings, in a folder of the package's name."""
 
 import os
 import subprocess
@@ -19,6 +19,12 @@ FOLDER = "brellix-%s-win64" % VERSION
 def source_bytes(path):
     with open(os.path.join(SOURCE_DIR, path), "rb") as f:
         return f.read()
+
+
+def has_windows_line_endings(text):
+    """Every line ends in CR LF, the last one too, and no CR stands alone."""
+    return (text.endswith(b"\r\n") and text.count(b"\n") == text.count(b"\r\n")
+            and text.count(b"\r") == text.count(b"\r\n"))
 
 
 class WindowsZip(unittest.TestCase):
@@ -48,10 +54,12 @@ class WindowsZip(unittest.TestCase):
     def test_the_readme_is_the_players_byte_for_byte(self):
         readme = self.member("README.txt")
         self.assertEqual(readme, source_bytes("packaging/windows/README.txt"))
-        self.assertIn(b"\r\n", readme)
+        self.assertTrue(has_windows_line_endings(readme))
 
     def test_the_licence_and_the_program_are_the_builds(self):
-        self.assertEqual(self.member("LICENSE.txt"), source_bytes("LICENSE"))
+        licence = self.member("LICENSE.txt")
+        self.assertTrue(has_windows_line_endings(licence))
+        self.assertEqual(licence.replace(b"\r\n", b"\n"), source_bytes("LICENSE"))
         with open(os.path.join(BUILD_DIR, "zarnok.exe"), "rb") as program:
             self.assertEqual(self.member("zarnok.exe"), program.read())
 

@@ -2,7 +2,7 @@
 temporary installation of the build, and the size of a PNG picture.
 
 CMake hands each test the build directory, the source tree, the CMake and CPack
-commands and the project's version through the environment."""
+commands, the project's version and its summary through the environment."""
 
 import os
 import shutil
@@ -18,6 +18,7 @@ CMAKE = os.environ.get("BRELLIX_CMAKE", "cmake")
 CPACK = os.environ.get("BRELLIX_CPACK", "cpack")
 VERSION = os.environ.get("BRELLIX_VERSION", "")
 RELEASE_DATE = os.environ.get("BRELLIX_RELEASE_DATE", "")
+SUMMARY = os.environ.get("BRELLIX_SUMMARY", "")
 
 
 def require_tools(*tools):
