@@ -44,6 +44,14 @@ class BoxUnavailable : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// How a box opens. Where the game's window has the keyboard, the box takes it. Where it
+// has not (the player is in another program, or has the window minimised), the box
+// waits for the player: it takes nothing from the other program and raises nothing
+// over it, and the game's window asks for the player's attention the platform's way
+// (its entry in the task bar flashes) until the player comes back to it, when the box
+// has the keyboard as it would have had.
+enum class BoxFocus { TakeKeyboard, WaitForPlayer };
+
 // The refresh interval for a screen whose own is not known: a 60 Hz one's.
 inline constexpr Micros kFallbackRefreshInterval = 16'667;
 
@@ -69,8 +77,8 @@ class Backend : public Clock {
     virtual void present(const Frame& frame) = 0;
     // Modal: returns once the box is dismissed, with the moment it was, on the back
     // end's clock; throws BoxUnavailable when it cannot be shown. The game's window
-    // keeps being drawn meanwhile, from the last frame.
-    virtual Micros showBox(const std::string& title, const std::string& text) = 0;
+    // keeps being drawn meanwhile, from the last frame. `focus` is the core's choice.
+    virtual Micros showBox(const std::string& title, const std::string& text, BoxFocus focus) = 0;
     // One line of the program's log (stderr, the console).
     virtual void writeLog(const std::string& line) = 0;
     // Told of each tick just before its handler runs, with the moment it was due: how

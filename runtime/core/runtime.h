@@ -86,6 +86,8 @@ class Runtime {
     // Shows a box, or raises the runtime's error when none can be shown.
     // Returns the moment it was dismissed.
     [[gnu::noinline]] Micros showBox(const std::string& text);
+    // Whether a box opening now takes the keyboard or waits for the player.
+    BoxFocus boxFocus() const;
     // What start() and step() run, guarded.
     void loadForm();
     void waitAndDispatch();

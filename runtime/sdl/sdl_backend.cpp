@@ -474,8 +474,9 @@ struct SdlBackend::Impl {
     // box can be shown.
     //
     // On Wayland the box stands inside the game's window (runtime/sdl/in_window_box.h
-    // says why); elsewhere it is a window of its own.
-    void runBox(const std::string& title, const std::string& text) {
+    // says why); elsewhere it is a window of its own, which takes the keyboard as it
+    // opens or once the player is back in the game's window.
+    void runBox(const std::string& title, const std::string& text, BoxFocus focus) {
         if (waylandLost(wayland)) {
             throw BoxUnavailable("the connection to the Wayland compositor was lost");
         }
@@ -483,8 +484,18 @@ struct SdlBackend::Impl {
         boxText = text;
         struct Close {
             std::optional<sdl::InWindowBox>& inWindowBox;
-            ~Close() { inWindowBox.reset(); }
-        } close{inWindowBox};
+            SDL_Window* window;
+            ~Close() {
+                inWindowBox.reset();
+                // Once the box is answered nothing waits for the player.
+                SDL_FlashWindow(window, SDL_FLASH_CANCEL);
+            }
+        } close{inWindowBox, window.get()};
+        if (focus == BoxFocus::WaitForPlayer) {
+            // The urgency hint on X11; on Wayland an activation token, where the
+            // compositor has the protocol.
+            SDL_FlashWindow(window.get(), SDL_FLASH_UNTIL_FOCUSED);
+        }
         std::optional<sdl::BoxWindow> box;
         try {
             if (wayland != nullptr) {
@@ -497,7 +508,7 @@ struct SdlBackend::Impl {
             } else {
                 // The box is drawn at the scale of the game's window, or larger.
                 box.emplace(window.get(), title, text, boxFace,
-                            sdl::boxScaleFor(scale.mapping().scale()));
+                            sdl::boxScaleFor(scale.mapping().scale()), focus);
             }
         } catch (const std::runtime_error& e) {
             throw BoxUnavailable(e.what());
@@ -530,6 +541,10 @@ struct SdlBackend::Impl {
                 endOnQuit(q.event);
                 if (box && windowOf(q.event) == box->windowId()) {
                     dismissed = box->dismissedBy(q.event) || dismissed;
+                } else if (box && ofGameWindow(q.event) && q.event.type == SDL_WINDOWEVENT &&
+                           q.event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                    box->playerCameBack();
+                    takeDuringBox(q.event);
                 } else if (!pads.take(q.event, t, keptFromBox)) {
                     takeDuringBox(q.event);
                 }
@@ -728,8 +743,8 @@ void SdlBackend::present(const Frame& frame) {
 
 // The form's loop stands still while the box is up: no timer event reaches the form
 // meanwhile, and the core has the timers count again from its close.
-Micros SdlBackend::showBox(const std::string& title, const std::string& text) {
-    impl_->runBox(title, text);
+Micros SdlBackend::showBox(const std::string& title, const std::string& text, BoxFocus focus) {
+    impl_->runBox(title, text, focus);
     return now();
 }
 

@@ -18,7 +18,7 @@ class SimBackend : public Backend {
     void takeInput(std::vector<InputEvent>& events) override;
     TwipMapping mapping() const override { return mapping_; }
     void present(const Frame& frame) override;
-    Micros showBox(const std::string& title, const std::string& text) override;
+    Micros showBox(const std::string& title, const std::string& text, BoxFocus focus) override;
     void writeLog(const std::string& line) override { log_.push_back(line); }
     void tickDispatched(const Control& timer, Micros due) override;
 
@@ -52,6 +52,8 @@ class SimBackend : public Backend {
     bool shown() const { return shown_; }
     const std::vector<std::string>& boxes() const { return boxes_; }
     const std::vector<std::string>& boxTitles() const { return boxTitles_; }
+    // Whether each box took the keyboard or waited for the player.
+    const std::vector<BoxFocus>& boxFocuses() const { return boxFocuses_; }
     const std::vector<std::string>& log() const { return log_; }
     long framesPresented() const { return frames_; }
     // The frames presented when each box opened.
@@ -72,6 +74,7 @@ class SimBackend : public Backend {
     std::deque<InputEvent> pending_;
     std::vector<std::string> boxes_;
     std::vector<std::string> boxTitles_;
+    std::vector<BoxFocus> boxFocuses_;
     std::vector<long> framesAtBoxes_;
     std::vector<std::string> log_;
     long frames_ = 0;

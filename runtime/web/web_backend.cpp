@@ -218,8 +218,9 @@ void WebBackend::present(const Frame& frame) {
 // Start is the core's to tell. What the pads did meanwhile goes to the form's loop,
 // which knows it came under the box and keeps it from the form. The box closed when
 // the page closed it: the worker hears of that a little later, after keys the player
-// may already have pressed, which must not count as pressed under the box.
-Micros WebBackend::showBox(const std::string& title, const std::string& text) {
+// may already have pressed, which must not count as pressed under the box. In its tab
+// it takes the keyboard from nothing outside the page, whatever `focus` says.
+Micros WebBackend::showBox(const std::string& title, const std::string& text, BoxFocus /*focus*/) {
     if (page_box(title.c_str(), text.c_str()) == 0) {
         throw BoxUnavailable("the page cannot open its dialog");
     }

@@ -46,6 +46,16 @@ void showSystemBox(HWND owner, const std::string& title, const std::string& text
     }
 }
 
+// The game's button in the task bar flashes until the player comes back to the window:
+// the box waits, and nothing here takes the foreground from the program that has it.
+void askForAttention(HWND window) {
+    FLASHWINFO flash{};
+    flash.cbSize = sizeof(flash);
+    flash.hwnd = window;
+    flash.dwFlags = FLASHW_ALL | FLASHW_TIMERNOFG;
+    FlashWindowEx(&flash);
+}
+
 }  // namespace
 
 struct Win32Backend::Impl {
@@ -172,7 +182,7 @@ void Win32Backend::present(const Frame& frame) {
 // The box runs its own message loop until it is dismissed, and the form's loop stands
 // still meanwhile: the window procedure only notes what comes, and no timer event
 // reaches the form while a box is open. A close asked for meanwhile comes after it.
-Micros Win32Backend::showBox(const std::string& title, const std::string& text) {
+Micros Win32Backend::showBox(const std::string& title, const std::string& text, BoxFocus focus) {
     // What the pads do meanwhile goes to the form's loop with the rest, which knows it
     // came under the box and keeps it from the form.
     impl_->pads.watchBox(impl_->window.handle(), impl_->inbox.events);
@@ -180,6 +190,9 @@ Micros Win32Backend::showBox(const std::string& title, const std::string& text) 
         win32::XInputPads& pads;
         ~Unwatch() { pads.stopWatchingBox(); }
     } unwatch{impl_->pads};
+    if (focus == BoxFocus::WaitForPlayer) {
+        askForAttention(impl_->window.handle());
+    }
     showSystemBox(impl_->window.handle(), title, text);
     return now();
 }

@@ -8,11 +8,14 @@
 // Started with "losing", the formation's second step is past the bottom line, so that
 // "You Lose" comes four seconds after the start, and again four seconds after each box:
 // time enough for a pad plugged in at the start, looked for once a second, to be in
-// use before the first box.
+// use before the first box. "losing STEPS" puts the first loss STEPS steps of 2 s in,
+// for a test that has more to do before it.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <map>
@@ -111,12 +114,16 @@ void playFromStdin(VirtualPad& pad) {
     }
 }
 
-runtime::FormLayout layoutFor(std::string_view how) {
+// The enemy's top from which its second step of 100 twips passes the bottom line.
+constexpr float kTopTwoStepsAbove = 8540;
+constexpr float kEnemyStep = 100;
+
+runtime::FormLayout layoutFor(std::string_view how, int steps) {
     runtime::FormLayout layout = layout::zarnokLayout();
     if (how == "losing") {
         for (runtime::ControlDesign& c : layout.controls) {
             if (c.name == "shpthem" && c.index == 0) {
-                c.top = 8540;
+                c.top = kTopTwoStepsAbove - static_cast<float>(steps - 2) * kEnemyStep;
             }
         }
     }
@@ -126,7 +133,8 @@ runtime::FormLayout layoutFor(std::string_view how) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const runtime::FormLayout form = layoutFor(argc > 1 ? argv[1] : "");
+    const int steps = argc > 2 ? std::max(2, std::atoi(argv[2])) : 2;
+    const runtime::FormLayout form = layoutFor(argc > 1 ? argv[1] : "", steps);
     try {
         runtime::SdlBackend backend(form);
         runtime::Runtime rt(form, backend);
