@@ -482,18 +482,24 @@ struct SdlBackend::Impl {
         }
         boxTitle = title;
         boxText = text;
+        // The box answered (by a pad, say) before the player came back to the window
+        // leaves nothing waiting for them. SDL 2.26 on Wayland takes every flash, its
+        // cancel too, for a request to activate the window: there it is left alone.
+        const bool askAttention = focus == BoxFocus::WaitForPlayer;
         struct Close {
             std::optional<sdl::InWindowBox>& inWindowBox;
             SDL_Window* window;
+            bool cancelFlash;
             ~Close() {
                 inWindowBox.reset();
-                // Once the box is answered nothing waits for the player.
-                SDL_FlashWindow(window, SDL_FLASH_CANCEL);
+                if (cancelFlash) {
+                    SDL_FlashWindow(window, SDL_FLASH_CANCEL);
+                }
             }
-        } close{inWindowBox, window.get()};
-        if (focus == BoxFocus::WaitForPlayer) {
-            // The urgency hint on X11; on Wayland an activation token, where the
-            // compositor has the protocol.
+        } close{inWindowBox, window.get(), askAttention && wayland == nullptr};
+        if (askAttention) {
+            // The urgency hint on X11; on Wayland an activation request, where the
+            // compositor has the protocol for it.
             SDL_FlashWindow(window.get(), SDL_FLASH_UNTIL_FOCUSED);
         }
         std::optional<sdl::BoxWindow> box;

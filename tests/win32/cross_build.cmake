@@ -1,9 +1,11 @@
 # Configures and builds the Windows program as `make windows` does, with the windows
-# preset of CMakePresets.json, into BINARY_DIR.
+# preset of CMakePresets.json, into BINARY_DIR, and the tests' own programs beside it
+# (tests/win32/programs), which are never installed, nor packed into the zip.
 # Usage: cmake -DSOURCE_DIR=<repository> -DBINARY_DIR=<build> -P cross_build.cmake
 foreach(step configure build)
     if(step STREQUAL configure)
-        set(command ${CMAKE_COMMAND} --preset windows -B ${BINARY_DIR})
+        set(command ${CMAKE_COMMAND} --preset windows -B ${BINARY_DIR}
+                    -DBRELLIX_WINDOWS_TEST_PROGRAMS=ON)
     else()
         # A few jobs: the machine runs the other tests meanwhile.
         set(command ${CMAKE_COMMAND} --build ${BINARY_DIR} -j 4)

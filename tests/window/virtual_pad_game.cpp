@@ -12,7 +12,6 @@
 // for a test that has more to do before it.
 #include <SDL.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +27,7 @@
 #include "layout/zarnok_layout.h"
 #include "runtime/core/runtime.h"
 #include "runtime/sdl/sdl_backend.h"
+#include "tests/support/losing_layout.h"
 
 namespace {
 
@@ -114,27 +114,13 @@ void playFromStdin(VirtualPad& pad) {
     }
 }
 
-// The enemy's top from which its second step of 100 twips passes the bottom line.
-constexpr float kTopTwoStepsAbove = 8540;
-constexpr float kEnemyStep = 100;
-
-runtime::FormLayout layoutFor(std::string_view how, int steps) {
-    runtime::FormLayout layout = layout::zarnokLayout();
-    if (how == "losing") {
-        for (runtime::ControlDesign& c : layout.controls) {
-            if (c.name == "shpthem" && c.index == 0) {
-                c.top = kTopTwoStepsAbove - static_cast<float>(steps - 2) * kEnemyStep;
-            }
-        }
-    }
-    return layout;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int steps = argc > 2 ? std::max(2, std::atoi(argv[2])) : 2;
-    const runtime::FormLayout form = layoutFor(argc > 1 ? argv[1] : "", steps);
+    const bool losing = argc > 1 && std::string_view(argv[1]) == "losing";
+    const runtime::FormLayout form = losing ? testing_support::losingLayout(
+                                                  argc > 2 ? std::atoi(argv[2]) : 2)
+                                            : layout::zarnokLayout();
     try {
         runtime::SdlBackend backend(form);
         runtime::Runtime rt(form, backend);

@@ -60,12 +60,16 @@ def atom_names(game, window, name):
     return [game.x.get_atom_name(a) for a in prop.value] if prop else []
 
 
-def asks_for_attention(game):
-    """The urgency hint in the game window's WM_HINTS, or the state openbox gives it."""
+def attention_asked(game):
+    """How the game's window asks for attention: the urgency hint in its WM_HINTS, the
+    state openbox gives a window that has it, both or neither."""
     hints = game.window.get_wm_hints()
-    urgent = hints is not None and hints.flags & Xutil.UrgencyHint != 0
-    return urgent or "_NET_WM_STATE_DEMANDS_ATTENTION" in atom_names(
-        game, game.window, "_NET_WM_STATE")
+    asked = []
+    if hints is not None and hints.flags & Xutil.UrgencyHint:
+        asked.append("the urgency hint")
+    if "_NET_WM_STATE_DEMANDS_ATTENTION" in atom_names(game, game.window, "_NET_WM_STATE"):
+        asked.append("demands attention")
+    return asked
 
 
 def active_window(game):
@@ -80,20 +84,6 @@ def the_box(game):
         if xserver.window_title(game.x, window) == harness.BOX_TITLE:
             return window
     return None
-
-
-class OtherProgram(harness.OtherClient):
-    """A window of another program's, which openbox puts where it asks to be."""
-
-    def __init__(self, server, place):
-        super().__init__(server, place, OTHER_SIZE, managed=True)
-
-    def __enter__(self):
-        super().__enter__()
-        self.window.set_wm_normal_hints(flags=Xutil.USPosition | Xutil.USSize,
-                                        x=self.place[0], y=self.place[1],
-                                        width=self.size[0], height=self.size[1])
-        return self
 
 
 class WaitingBox(unittest.TestCase):
@@ -111,7 +101,8 @@ class WaitingBox(unittest.TestCase):
         for name, game in cls.games.items():
             game.wait_window()
             x, y, _, _ = game.place(game.window)
-            other = stack.enter_context(OtherProgram(game.server, (x + 20, y + 20)))
+            other = stack.enter_context(harness.OtherClient(
+                game.server, (x + 20, y + 20), OTHER_SIZE, managed=True, as_placed=True))
             other.show()
             cls.others[name] = other
             CASES[name][0](game, other)
@@ -127,7 +118,7 @@ class WaitingBox(unittest.TestCase):
                     "waiting_box_" + name.replace(" ", "_").replace("'", ""))
                 if not waits:
                     self.assertEqual(active_window(game), box.id)
-                    self.assertFalse(asks_for_attention(game))
+                    self.assertEqual(attention_asked(game), [])
                 else:
                     self.check_waiting(game, other, box, minimised=leave is minimise_the_game)
                     self.come_back(game, box)
@@ -135,7 +126,9 @@ class WaitingBox(unittest.TestCase):
 
     def check_waiting(self, game, other, box, minimised):
         self.assertEqual(active_window(game), other.window.id, "the keyboard was taken")
-        self.assertTrue(asks_for_attention(game), "the game's window asks for nothing")
+        asked = attention_asked(game)
+        print("the game's window asks for attention by %s" % " and ".join(asked))
+        self.assertNotEqual(asked, [], "the game's window asks for nothing")
         stacking = root_property(game, "_NET_CLIENT_LIST_STACKING")
         print("stacking, bottom up: %s; the game %d, the other %d, the box %d" %
               (stacking, game.window.id, other.window.id, box.id))
@@ -156,7 +149,7 @@ class WaitingBox(unittest.TestCase):
         xserver.poll(lambda: active_window(game) == box.id, harness.EXIT_TIMEOUT,
                      what="the box to have the keyboard")
         time.sleep(0.3)  # drawn
-        self.assertFalse(asks_for_attention(game), "the game's window still asks")
+        self.assertEqual(attention_asked(game), [], "the game's window still asks")
 
     def check_answered(self, game, box):
         self.assertEqual(game.x.get_input_focus().focus, box)
