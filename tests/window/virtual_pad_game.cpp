@@ -118,9 +118,9 @@ void playFromStdin(VirtualPad& pad) {
 
 int main(int argc, char** argv) {
     const bool losing = argc > 1 && std::string_view(argv[1]) == "losing";
-    const runtime::FormLayout form = losing ? testing_support::losingLayout(
-                                                  argc > 2 ? std::atoi(argv[2]) : 2)
-                                            : layout::zarnokLayout();
+    const runtime::FormLayout form =
+        losing ? testing_support::losingLayout(argc > 2 ? std::atoi(argv[2]) : 2)
+               : layout::zarnokLayout();
     try {
         runtime::SdlBackend backend(form);
         runtime::Runtime rt(form, backend);
