@@ -24,7 +24,8 @@ STEPS_TO_LOSS = 6
 BOX_TIMEOUT = STEPS_TO_LOSS * 2 + 60
 # weston's own client that logs its keyboard's focus and keys, in a small window, a line
 # at a time.
-OTHER_CLIENT = ["stdbuf", "-oL", "weston-eventdemo", "--width=80", "--height=60", "--log-focus", "--log-key"]
+OTHER_CLIENT = ["stdbuf", "-oL", "weston-eventdemo", "--width=80", "--height=60",
+                "--log-focus", "--log-key"]
 
 
 def trace(game):
