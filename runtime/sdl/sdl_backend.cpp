@@ -482,24 +482,13 @@ struct SdlBackend::Impl {
         }
         boxTitle = title;
         boxText = text;
-        // The box answered (by a pad, say) before the player came back to the window
-        // leaves nothing waiting for them. SDL 2.26 on Wayland takes every flash, its
-        // cancel too, for a request to activate the window: there it is left alone.
-        const bool askAttention = focus == BoxFocus::WaitForPlayer;
         struct Close {
             std::optional<sdl::InWindowBox>& inWindowBox;
-            SDL_Window* window;
-            bool cancelFlash;
-            ~Close() {
-                inWindowBox.reset();
-                if (cancelFlash) {
-                    SDL_FlashWindow(window, SDL_FLASH_CANCEL);
-                }
-            }
-        } close{inWindowBox, window.get(), askAttention && wayland == nullptr};
-        if (askAttention) {
-            // The urgency hint on X11; on Wayland an activation request, where the
-            // compositor has the protocol for it.
+            ~Close() { inWindowBox.reset(); }
+        } close{inWindowBox};
+        if (focus == BoxFocus::WaitForPlayer) {
+            // The urgency hint on X11, until the window has the keyboard again; on
+            // Wayland an activation request, where the compositor has the protocol.
             SDL_FlashWindow(window.get(), SDL_FLASH_UNTIL_FOCUSED);
         }
         std::optional<sdl::BoxWindow> box;
