@@ -46,10 +46,10 @@ class BoxUnavailable : public std::runtime_error {
 
 // How a box opens. Where the game's window has the keyboard, the box takes it. Where it
 // has not (the player is in another program, or has the window minimised), the box
-// waits for the player: it takes nothing from the other program and raises nothing
-// over it, and the game's window asks for the player's attention the platform's way
-// (its entry in the task bar flashes) until the player comes back to it, when the box
-// has the keyboard as it would have had.
+// waits for the player: it leaves the keyboard where it is and the game's window where
+// it stands, and the game's window asks for the player's attention the platform's way
+// (its entry in the task bar flashes); once the player is back in the game's window,
+// the box has the keyboard as it would have had.
 enum class BoxFocus { TakeKeyboard, WaitForPlayer };
 
 // The refresh interval for a screen whose own is not known: a 60 Hz one's.

@@ -46,8 +46,9 @@ void showSystemBox(HWND owner, const std::string& title, const std::string& text
     }
 }
 
-// The game's button in the task bar flashes until the player comes back to the window:
-// the box waits, and nothing here takes the foreground from the program that has it.
+// The game's button in the task bar flashes until its window is in the foreground again.
+// Nothing asks for the foreground (SetForegroundWindow, MB_SETFOREGROUND): the box waits
+// for the player, and the program that has the keyboard keeps it.
 void askForAttention(HWND window) {
     FLASHWINFO flash{};
     flash.cbSize = sizeof(flash);
