@@ -4,6 +4,7 @@
 #include "layout/zarnok_layout.h"
 #include "runtime/core/program.h"
 #include "runtime/sdl/sdl_backend.h"
+#include "runtime/sdl/standard_streams.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ void keepToItself() {
 }  // namespace
 
 int main() {
+    runtime::sdl::holdStandardStreams();
     keepToItself();
     return runtime::runProgram<runtime::SdlBackend, game::Zarnok>(layout::zarnokLayout());
 }

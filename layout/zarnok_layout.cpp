@@ -75,8 +75,9 @@ ControlDesign scoreLabel() {
 
 }  // namespace
 
-// The controls are listed back to front: a later one is drawn over an earlier one,
-// so the ship passes over the score and a bullet just launched shows over the ship.
+// The window draws the pictures, then the shapes, then the label over them all; within
+// a kind the controls are listed back to front, so the ship stands over an enemy that
+// reaches it.
 runtime::FormLayout zarnokLayout() {
     runtime::FormLayout form;
     form.name = "zarnok";

@@ -1,9 +1,10 @@
 // Plays on without the network once the page has been opened: its service worker
 // keeps the page and every file it has used. A page opened from a folder on disk, or
-// in a browser without service workers, plays as it always did.
+// in a browser without service workers, plays as it always did; so would a page in a
+// frame sandboxed without allow-same-origin, which may not even ask for one.
 "use strict";
 (function () {
-    if (!("serviceWorker" in navigator) || !isSecureContext) {
+    if (!("serviceWorker" in navigator) || !isSecureContext || self.origin === "null") {
         return;
     }
     // A new build's worker answers with the new build's files, so it takes over only

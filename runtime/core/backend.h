@@ -55,6 +55,15 @@ enum class BoxFocus { TakeKeyboard, WaitForPlayer };
 // The refresh interval for a screen whose own is not known: a 60 Hz one's.
 inline constexpr Micros kFallbackRefreshInterval = 16'667;
 
+// How a box went: the moment it was dismissed, on the back end's clock, and whether the
+// player asked meanwhile for the game's window to close (its close button, Alt+F4, the
+// window manager's or the taskbar's close). The close waits for the box; what becomes
+// of it then is the core's to decide.
+struct BoxAnswer {
+    Micros dismissedAt = 0;
+    bool closeAsked = false;
+};
+
 // A platform's verbs, and nothing more: the loop, the key gate, the timers, the box
 // and error policies are the runtime's, the same on every back end.
 class Backend : public Clock {
@@ -75,12 +84,18 @@ class Backend : public Clock {
     // Shows a frame: redraws its areas with its operations (or the whole window with
     // all of them), and nothing when it has no area.
     virtual void present(const Frame& frame) = 0;
-    // Modal: returns once the box is dismissed, with the moment it was, on the back
-    // end's clock; throws BoxUnavailable when it cannot be shown. The game's window
-    // keeps being drawn meanwhile, from the last frame. `focus` is the core's choice.
-    virtual Micros showBox(const std::string& title, const std::string& text, BoxFocus focus) = 0;
+    // Modal: returns once the box is dismissed, with how it went; throws BoxUnavailable
+    // when it cannot be shown. The game's window keeps being drawn meanwhile, from the
+    // last frame, and a close of it asked for meanwhile leaves it, and the box, up.
+    // `focus` is the core's choice.
+    virtual BoxAnswer showBox(const std::string& title, const std::string& text,
+                              BoxFocus focus) = 0;
     // One line of the program's log (stderr, the console).
     virtual void writeLog(const std::string& line) = 0;
+    // Told, before a run-time error is reported, that the program is to end with status
+    // 1: a back end that may end the program itself (on a signal, once its time is up)
+    // ends it with that status too.
+    virtual void runFailed() {}
     // Told of each tick just before its handler runs, with the moment it was due: how
     // late ticks come is for a back end built to measure itself. Others ignore it.
     virtual void tickDispatched(const Control& /*timer*/, Micros /*due*/) {}

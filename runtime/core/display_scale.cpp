@@ -73,7 +73,8 @@ double scaleForDpi(double dpi) {
 }
 
 double chooseScale(const DisplayMetrics& display, float clientWidth, float clientHeight) {
-    double scale = scaleForDpi(display.dpi);
+    // Written so that a NaN stays one, and is ignored.
+    double scale = scaleForDpi(display.largestDpi < display.dpi ? display.largestDpi : display.dpi);
     while (scale > kScaleStep &&
            !fits(display, TwipMapping(scale).size(clientWidth, clientHeight))) {
         scale -= kScaleStep;

@@ -1,4 +1,5 @@
 #pragma once
+#include <limits>
 #include <span>
 
 namespace runtime {
@@ -46,6 +47,9 @@ struct DisplayMetrics {
     double dpi = kReferenceDpi;  // of the screen the window is on
     PixelSize usableArea;        // the screen less its panels; 0 × 0 when unknown
     WindowFrame frame;
+    // The densest setting the system offers, where it has one: a density above it
+    // (a value written where the settings do not reach) is taken as this one.
+    double largestDpi = std::numeric_limits<double>::infinity();
 };
 
 // Twips to device pixels at one scale. Edges are rounded, not sizes, so that
@@ -86,8 +90,8 @@ bool plausibleDpi(double dpi);
 double scaleForDpi(double dpi);
 
 // The scale for a client area of `clientWidth` × `clientHeight` twips: the screen's
-// density, lowered in quarters (below 1 if need be) until the window with its frame
-// fits the usable area.
+// density (at most the system's largest), lowered in quarters (below 1 if need be)
+// until the window with its frame fits the usable area.
 double chooseScale(const DisplayMetrics& display, float clientWidth, float clientHeight);
 
 // The scale at which a client area of `clientWidth` × `clientHeight` twips is as large

@@ -1,6 +1,7 @@
 #include "runtime/core/frame.h"
 
 #include <algorithm>
+#include <array>
 #include <tuple>
 
 namespace runtime {
@@ -20,6 +21,14 @@ std::optional<DrawOp::Kind> drawnAs(ControlKind kind) {
     }
     return std::nullopt;
 }
+
+// The window's layers, bottom to top: the pictures, the shapes over them, the text over
+// everything. A label stays readable whatever sprite passes over it (the score under
+// the ship at the left wall, or under an enemy low in the field), and a shape shows
+// over any picture (a bullet just launched, over the ship's top edge it leaves from).
+// Within a layer a control later in the form is drawn over an earlier one: the ship,
+// the last picture, over an enemy that reaches it.
+constexpr std::array kLayers{DrawOp::Kind::Picture, DrawOp::Kind::Shape, DrawOp::Kind::Label};
 
 }  // namespace
 
@@ -54,26 +63,27 @@ void FrameMaker::collectOps(const ControlStore& scene) {
     frame_.ops.resize(static_cast<std::size_t>(std::count_if(
         controls.begin(), controls.end(), [](const Control& c) { return isDrawn(c); })));
     std::size_t at = 0;
-    for (std::size_t slot = 0; slot < controls.size(); ++slot) {
-        const Control& c = controls[slot];
-        const std::optional<DrawOp::Kind> kind = drawnAs(c.kind);
-        if (!isDrawn(c) || !kind) {
-            continue;
+    for (const DrawOp::Kind layer : kLayers) {
+        for (std::size_t slot = 0; slot < controls.size(); ++slot) {
+            const Control& c = controls[slot];
+            if (!isDrawn(c) || drawnAs(c.kind) != layer) {
+                continue;
+            }
+            DrawOp& op = frame_.ops[at++];
+            op.kind = layer;
+            op.slot = slot;
+            op.box = pixelBox(c, frame_.mapping);
+            op.left = c.left;
+            op.top = c.top;
+            op.width = c.width;
+            op.height = c.height;
+            op.picture = c.picture.id;
+            op.fill = c.fill;
+            op.border = c.border;
+            op.foreground = c.foreground;
+            op.caption = c.caption;
+            op.font = &c.font;
         }
-        DrawOp& op = frame_.ops[at++];
-        op.kind = *kind;
-        op.slot = slot;
-        op.box = pixelBox(c, frame_.mapping);
-        op.left = c.left;
-        op.top = c.top;
-        op.width = c.width;
-        op.height = c.height;
-        op.picture = c.picture.id;
-        op.fill = c.fill;
-        op.border = c.border;
-        op.foreground = c.foreground;
-        op.caption = c.caption;
-        op.font = &c.font;
     }
     frame_.ops.resize(at);
 }

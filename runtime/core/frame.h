@@ -41,8 +41,9 @@ struct Frame {
     PixelSize window;                         // the client area at that scale
     float clientWidth = 0, clientHeight = 0;  // the client area in twips
     Colour background{};
-    // Everything the window shows, in stacking order: each control over those before it
-    // in the form's order. For a painter that redraws the whole window every time.
+    // Everything the window shows, in stacking order, each over those before it: the
+    // pictures, then the shapes, then the labels, each layer in the form's order. For a
+    // painter that redraws the whole window every time.
     std::vector<DrawOp> ops;
     // What changed on the screen since the frame before: none when nothing shown looks
     // different; the whole window, as one area, on the first frame, after the window

@@ -20,8 +20,10 @@ class RunError : public std::runtime_error {
 };
 
 inline constexpr int kOverflowError = 6;
-// A failure inside the runtime itself, which a box that cannot be shown is.
+// A failure inside the runtime itself, which a box that cannot be shown is, and a
+// display that has gone.
 inline constexpr int kBoxUnavailableError = 51;
+inline constexpr int kDisplayLostError = 51;
 inline constexpr int kNoSuchElementError = 340;
 
 [[noreturn]] void raiseOverflow();

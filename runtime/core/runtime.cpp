@@ -43,12 +43,20 @@ void Runtime::onTimer(std::string_view timerName, TimerHandler handler) {
 // The box covers the scene as it stands: what the handler has changed so far is
 // presented first, the losing step under "You Lose". While it is up the loop and the
 // timers stand still; they count again from its close.
+//
+// A close of the window asked for under the box waits for its answer, and then the
+// form is unloaded as by any close: the program ends before the handler that showed
+// the box goes on (no ResetWave after "You Lose"), and no other event reaches the form.
 void Runtime::MsgBox(const std::string& text) {
     presentNow();
     const Micros from = backend_.now();
     trace_.boxUp(from);
-    const Micros until = showBox(text);
+    const BoxAnswer answer = showBox(text);
+    const Micros until = answer.dismissedAt;
     trace_.boxClosed(until);
+    if (answer.closeAsked) {
+        throw ProgramEnd{};
+    }
     gate_.boxWasUp(from, until);
     restartTimersAfterBox(store_.controls_, store_.timerSlots(), until);
     clock_.catchUp(until);
@@ -58,7 +66,7 @@ void Runtime::End() {
     throw ProgramEnd{};
 }
 
-Micros Runtime::showBox(const std::string& text) {
+BoxAnswer Runtime::showBox(const std::string& text) {
     try {
         return backend_.showBox(boxTitle_, text, boxFocus());
     } catch (const BoxUnavailable& e) {
@@ -79,6 +87,7 @@ BoxFocus Runtime::boxFocus() const {
 // The report goes the same way on every back end: one line on the log, then the box
 // where one can be shown; the program then ends with status 1.
 void Runtime::report(const RunError& error) {
+    backend_.runFailed();
     const std::string line = error.reportLine();
     backend_.writeLog(line);
     if (boxesFail_) {

@@ -84,8 +84,7 @@ class Runtime {
     [[gnu::noinline]] bool guarded(void (Runtime::*body)());
     [[gnu::noinline]] void report(const RunError& error);
     // Shows a box, or raises the runtime's error when none can be shown.
-    // Returns the moment it was dismissed.
-    [[gnu::noinline]] Micros showBox(const std::string& text);
+    [[gnu::noinline]] BoxAnswer showBox(const std::string& text);
     // Whether a box opening now takes the keyboard or waits for the player.
     BoxFocus boxFocus() const;
     // What start() and step() run, guarded.

@@ -2,11 +2,14 @@
 
 #include <SDL_syswm.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <string_view>
 
+#include "runtime/core/log_text.h"
+#include "runtime/sdl/log_line.h"
 #include "runtime/sdl/x11_resources.h"
 
 namespace runtime::sdl {
@@ -38,9 +41,10 @@ void tellIgnoredDpi(const std::string& value) {
         return;
     }
     told = true;
-    std::fprintf(stderr,
-                 "zarnok: Xft.dpi \"%s\" is ignored (not a density from %g to %g); %g is used\n",
-                 value.c_str(), kLowestDpi, kHighestDpi, kReferenceDpi);
+    std::array<char, 96> rest{};
+    std::snprintf(rest.data(), rest.size(), " is ignored (not a density from %g to %g); %g is used",
+                  kLowestDpi, kHighestDpi, kReferenceDpi);
+    writeLogLine("zarnok: Xft.dpi " + quoted(value) + rest.data());
 }
 
 double x11DesktopDpi(SDL_Window* window) {

@@ -4,9 +4,12 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
+#include "runtime/core/log_text.h"
 #include "runtime/sdl/descriptor_shortage.h"
+#include "runtime/sdl/font_ink.h"
 
 namespace runtime::sdl {
 
@@ -162,6 +165,8 @@ FontFile matchFont(const FontChoice& choice, std::string_view text) {
     if (!sorted || sorted->nfont == 0) {
         failWithoutFonts(choice);
     }
+    // The nearest that has the characters and draws nothing, and why.
+    std::optional<std::string> silent;
     for (int k = 0; k < sorted->nfont; ++k) {
         const FcPattern* font = sorted->fonts[k];
         if (scalable(font) && hasAll(wanted.get(), font)) {
@@ -170,16 +175,30 @@ FontFile matchFont(const FontChoice& choice, std::string_view text) {
             if (!match) {
                 throw std::runtime_error("fontconfig could not be set up");
             }
-            return fileOf(match.get(), choice);
+            FontFile found = fileOf(match.get(), choice);
+            const std::optional<std::string> shortfall = inkShortfall(found, choice.points);
+            if (!shortfall) {
+                return found;
+            }
+            if (!silent) {
+                silent = quoted(found.path) + ", " + *shortfall;
+            }
         }
+    }
+    if (silent) {
+        throw std::runtime_error("no installed font for \"" + choice.face +
+                                 "\" draws the characters it is to draw: the nearest that has "
+                                 "them, " +
+                                 *silent);
     }
     FcPattern* nearest = sorted->fonts[0];
     FcChar8* file = nullptr;
     FcPatternGetString(nearest, FC_FILE, 0, &file);
-    throw std::runtime_error("no installed font for \"" + choice.face +
-                             "\" has the characters it is to draw: the nearest, " +
-                             (file != nullptr ? reinterpret_cast<const char*>(file) : "unnamed") +
-                             ", lacks " + lacking(wanted.get(), nearest));
+    throw std::runtime_error(
+        "no installed font for \"" + choice.face +
+        "\" has the characters it is to draw: the nearest, " +
+        (file != nullptr ? quoted(reinterpret_cast<const char*>(file)) : "unnamed") + ", lacks " +
+        lacking(wanted.get(), nearest));
 }
 
 }  // namespace runtime::sdl

@@ -23,10 +23,12 @@ inline constexpr std::string_view kLabelCharacters = "0123456789";
 std::string boxCharacters();
 
 // The installed font that fontconfig picks for a face name, weight and slant that has
-// every character of `text` (UTF-8): the face itself where it is installed and has
-// them, otherwise the nearest of fontconfig's stand-ins for it that does. Throws
-// std::runtime_error, in words that name the cause, when none has them (naming the
-// characters the nearest one lacks) or when no font can be read at all.
+// every character of `text` (UTF-8) and draws the digits (runtime/sdl/font_ink.h):
+// the face itself where it is installed and does, otherwise the nearest of
+// fontconfig's stand-ins for it that does. Throws std::runtime_error, in words that
+// name the cause, when none does (naming the characters the nearest one lacks, or why
+// the nearest that has them draws nothing) or when no font can be read at all.
+// SDL_ttf is to be open.
 FontFile matchFont(const FontChoice& choice, std::string_view text);
 
 }  // namespace runtime::sdl

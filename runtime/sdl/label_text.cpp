@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "runtime/core/frame.h"
+#include "runtime/core/log_text.h"
 #include "runtime/sdl/descriptor_shortage.h"
 #include "runtime/sdl/font_match.h"
 
@@ -18,7 +19,7 @@ SdlPtr<TTF_Font> openFont(const FontChoice& choice, const std::string& shown, un
         TTF_OpenFontIndexDPI(file.path.c_str(), choice.points, file.index, dpi, dpi));
     if (!font) {
         const auto shortage = descriptorShortage();
-        throw std::runtime_error("the font " + file.path +
+        throw std::runtime_error("the font " + quoted(file.path) +
                                  " cannot be opened: " + (shortage ? *shortage : TTF_GetError()));
     }
     int style = TTF_STYLE_NORMAL;

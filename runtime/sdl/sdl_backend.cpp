@@ -8,7 +8,6 @@
 #include <array>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <optional>
@@ -28,14 +27,17 @@
 #include "runtime/sdl/in_window_box.h"
 #include "runtime/sdl/key_filter.h"
 #include "runtime/sdl/key_map.h"
+#include "runtime/sdl/log_line.h"
 #include "runtime/sdl/picture_decoding.h"
 #include "runtime/sdl/quit_signals.h"
 #include "runtime/sdl/scene_painter.h"
 #include "runtime/sdl/sdl_handles.h"
 #include "runtime/sdl/sdl_libraries.h"
 #include "runtime/sdl/server_keys.h"
+#include "runtime/sdl/wayland_frame_redraw.h"
 #include "runtime/sdl/wayland_held_keys.h"
 #include "runtime/sdl/window_placement.h"
+#include "runtime/sdl/x11_display_faults.h"
 #include "runtime/sdl/x11_window_hints.h"
 
 namespace runtime {
@@ -45,8 +47,6 @@ namespace {
 using sdl::SdlPtr;
 
 constexpr Micros kMicrosPerSecond = 1'000'000;
-// The runtime's number for a failure inside itself, which a display that has gone is.
-constexpr int kDisplayLostError = 51;
 
 // How SDL is to run before it starts: set as defaults, so that the environment can
 // still override them.
@@ -59,6 +59,11 @@ void chooseDefaults() {
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     // A game in a window of its own, not full screen: leave the desktop's compositor on.
     SDL_SetHintWithPriority(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0", SDL_HINT_DEFAULT);
+    // A close of the game's window is told by the window's own event. SDL would also
+    // send a quit after it when the window is its last, as it is with the box inside it
+    // on Wayland, and a quit under a box ends the program at once, as a signal does;
+    // the close waits for the box. Not left to the environment: the rule hangs on it.
+    SDL_SetHintWithPriority(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0", SDL_HINT_OVERRIDE);
 }
 
 bool onWayland() {
@@ -137,8 +142,9 @@ SdlPtr<SDL_Renderer> openRenderer(SDL_Window* window) {
     // No vertical sync: presenting never blocks, the core keeps frames a refresh apart.
     SdlPtr<SDL_Renderer> renderer(SDL_CreateRenderer(window, -1, 0));
     if (!renderer) {
-        throw sdl::DisplayUnavailable(std::string("the window cannot be drawn in: ") +
-                                      SDL_GetError());
+        const std::optional<std::string> shortfall = sdl::x11VisualShortfall(window);
+        throw sdl::DisplayUnavailable("the window cannot be drawn in: " +
+                                      shortfall.value_or(SDL_GetError()));
     }
     return renderer;
 }
@@ -289,6 +295,7 @@ struct SdlBackend::Impl {
           partialFrames(drawsInWindowSurface(renderer.get())),
           wayland(waylandDisplayOf(window.get())),
           heldKeys(wayland, window.get()),
+          frameRedraw(wayland, window.get()),
           waiter(window.get()),
           refreshInterval(displayRefreshInterval(window.get())),
           keys(SDL_GetWindowID(window.get())),
@@ -322,6 +329,7 @@ struct SdlBackend::Impl {
         }
         sizeWindow(window.get(), scale.client(), screen.pixelsPerPoint);
         painter = sdl::ScenePainter(renderer.get(), layout, scale.mapping());
+        frameRedraw.afterShown();
         return true;
     }
 
@@ -468,10 +476,10 @@ struct SdlBackend::Impl {
 
     // The box's own loop: it sleeps until the display sends something, keeps the
     // game's window drawn, answers the desktop (SDL replies to a window manager's
-    // ping as it pumps) and lets no key through to the form. A close of the game's
-    // window asked for meanwhile, and the changes of its focus, are kept for the form's
-    // loop, which ends the program once the box has gone. Throws BoxUnavailable when no
-    // box can be shown.
+    // ping as it pumps) and lets no key through to the form. The changes of the game
+    // window's focus meanwhile are kept for the form's loop; a close of it asked for
+    // meanwhile leaves the box up and is noted, for showBox to tell. Throws
+    // BoxUnavailable when no box can be shown.
     //
     // On Wayland the box stands inside the game's window (runtime/sdl/in_window_box.h
     // says why); elsewhere it is a window of its own, which takes the keyboard as it
@@ -567,8 +575,8 @@ struct SdlBackend::Impl {
 
     // SIGTERM and SIGINT end the program under a box too: a logout or a kill does not
     // wait on a box that nobody may see. Where SDL has the signals (nothing could be
-    // set up for them) they come as its quit, which no window of the game's asks for
-    // while a box is up: a closed window asks only for its own close.
+    // set up for them) they come as its quit, which no window of the game's asks for:
+    // a closed window asks only for its own close, even the last (chooseDefaults).
     static void endOnQuitSignal() {
         if (sdl::quitSignalled()) {
             throw ProgramEnd{};
@@ -580,6 +588,7 @@ struct SdlBackend::Impl {
         }
     }
 
+    // An event of the game's window under the box.
     void takeDuringBox(const SDL_Event& event) {
         std::vector<InputEvent> inputs;
         take(event, inputs);
@@ -598,6 +607,8 @@ struct SdlBackend::Impl {
                     repaintWhole();
                     break;
                 case InputEvent::Type::Close:
+                    closeAskedUnderBox = true;
+                    break;
                 case InputEvent::Type::FocusGained:
                 case InputEvent::Type::FocusLost:
                     keptFromBox.push_back(input);
@@ -623,6 +634,7 @@ struct SdlBackend::Impl {
     bool partialFrames;
     wl_display* wayland;  // SDL's, where the window is on Wayland
     sdl::WaylandHeldKeys heldKeys;
+    sdl::WaylandFrameRedraw frameRedraw;
     sdl::EventWait waiter;
     std::optional<Micros> refreshInterval;
     sdl::BenchRecorder recorder{start};
@@ -638,6 +650,7 @@ struct SdlBackend::Impl {
     std::optional<Frame> lastFrame;
     std::vector<QueuedEvent> pumped;      // what the last pumps brought, not yet taken
     std::vector<InputEvent> keptFromBox;  // for the form's loop, once the box has gone
+    bool closeAskedUnderBox = false;      // a close of the game's window, while a box is up
     Micros padsDue = 0;                   // when the pads are next to be read
     // Last: the pads are looked for once the window is up, and let go before it goes.
     sdl::GamepadReader pads;
@@ -657,6 +670,7 @@ Micros SdlBackend::now() const {
 
 void SdlBackend::show() {
     SDL_ShowWindow(impl_->window.get());
+    impl_->frameRedraw.afterShown();
     // Shown, it has its frame and its screen.
     impl_->followScreen();
 }
@@ -738,14 +752,17 @@ void SdlBackend::present(const Frame& frame) {
 
 // The form's loop stands still while the box is up: no timer event reaches the form
 // meanwhile, and the core has the timers count again from its close.
-Micros SdlBackend::showBox(const std::string& title, const std::string& text, BoxFocus focus) {
+BoxAnswer SdlBackend::showBox(const std::string& title, const std::string& text, BoxFocus focus) {
     impl_->runBox(title, text, focus);
-    return now();
+    return {now(), std::exchange(impl_->closeAskedUnderBox, false)};
 }
 
 void SdlBackend::logLine(const std::string& line) {
-    std::fprintf(stderr, "%s\n", line.c_str());
-    std::fflush(stderr);
+    sdl::writeLogLine(line);
+}
+
+void SdlBackend::runFailed() {
+    sdl::quitSignalsEndFailed();
 }
 
 void SdlBackend::tickDispatched(const Control& timer, Micros due) {

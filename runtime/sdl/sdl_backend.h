@@ -25,11 +25,12 @@ class SdlBackend : public Backend {
     std::optional<Micros> refreshInterval() const override;
     TwipMapping mapping() const override;
     void present(const Frame& frame) override;
-    Micros showBox(const std::string& title, const std::string& text, BoxFocus focus) override;
+    BoxAnswer showBox(const std::string& title, const std::string& text, BoxFocus focus) override;
     void writeLog(const std::string& line) override { logLine(line); }
+    void runFailed() override;
     void tickDispatched(const Control& timer, Micros due) override;
 
-    // Standard error.
+    // Standard error, with any control character in the line escaped.
     static void logLine(const std::string& line);
     // Without a display there is nowhere to show a box: the line is all.
     static void startFailureBox(const std::string& /*title*/, const std::string& /*text*/) {}

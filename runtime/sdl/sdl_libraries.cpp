@@ -5,7 +5,6 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <stdexcept>
@@ -14,7 +13,9 @@
 #include <vector>
 
 #include "runtime/sdl/descriptor_shortage.h"
+#include "runtime/sdl/log_line.h"
 #include "runtime/sdl/wayland_probe.h"
+#include "runtime/sdl/x11_display_faults.h"
 
 namespace runtime::sdl {
 
@@ -132,10 +133,11 @@ VideoLibrary::VideoLibrary() {
         SDL_Quit();
         throw DisplayUnavailable("no display could be opened" + why);
     }
+    if (std::string_view(driver) == "x11") {
+        endOnLostX11Display();
+    }
     if (!why.empty()) {
-        std::fprintf(stderr, "zarnok: %s; running on %s\n", choice.waylandLeftOut->c_str(),
-                     driverTitle(driver).c_str());
-        std::fflush(stderr);
+        writeLogLine("zarnok: " + *choice.waylandLeftOut + "; running on " + driverTitle(driver));
     }
 }
 

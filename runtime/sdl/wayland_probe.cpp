@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "runtime/core/log_text.h"
+
 namespace runtime::sdl {
 
 namespace {
@@ -87,14 +89,15 @@ bool roundtrip(wl_display* display) {
 std::optional<std::string> waylandUnusable() {
     const char* named = std::getenv("WAYLAND_DISPLAY");
     const std::string socket = named != nullptr && *named != '\0' ? named : "wayland-0";
+    const std::string shown = quoted(socket);
     // libwayland looks for a relative name there, and complains on stderr without it.
     const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR");
     if (socket.front() != '/' && (runtimeDir == nullptr || *runtimeDir == '\0')) {
-        return "no Wayland compositor at " + socket + " (XDG_RUNTIME_DIR is not set)";
+        return "no Wayland compositor at " + shown + " (XDG_RUNTIME_DIR is not set)";
     }
     wl_display* display = wl_display_connect(nullptr);
     if (display == nullptr) {
-        return "no Wayland compositor at " + socket;
+        return "no Wayland compositor at " + shown;
     }
     Seats seats;
     wl_registry* registry = wl_display_get_registry(display);
@@ -107,10 +110,10 @@ std::optional<std::string> waylandUnusable() {
     wl_registry_destroy(registry);
     wl_display_disconnect(display);
     if (!answered) {
-        return "the Wayland compositor at " + socket + " does not answer";
+        return "the Wayland compositor at " + shown + " does not answer";
     }
     if (!seats.keyboard) {
-        return "the Wayland compositor at " + socket + " has no keyboard";
+        return "the Wayland compositor at " + shown + " has no keyboard";
     }
     return std::nullopt;
 }

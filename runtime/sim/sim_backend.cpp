@@ -24,7 +24,7 @@ void SimBackend::present(const Frame& frame) {
     ++frames_;
 }
 
-Micros SimBackend::showBox(const std::string& title, const std::string& text, BoxFocus focus) {
+BoxAnswer SimBackend::showBox(const std::string& title, const std::string& text, BoxFocus focus) {
     if (boxesFail_) {
         throw BoxUnavailable("there is no display to show it on");
     }
@@ -36,9 +36,10 @@ Micros SimBackend::showBox(const std::string& title, const std::string& text, Bo
     if (boxAnswer_) {
         now_ = std::max(now_, *boxAnswer_);
     }
-    const Micros dismissed = now_;
+    const BoxAnswer answer{now_, closeUnderNextBox_};
+    closeUnderNextBox_ = false;
     now_ += boxHeardLag_;
-    return dismissed;
+    return answer;
 }
 
 void SimBackend::tickDispatched(const Control& timer, Micros due) {

@@ -18,8 +18,9 @@ class SimBackend : public Backend {
     void takeInput(std::vector<InputEvent>& events) override;
     TwipMapping mapping() const override { return mapping_; }
     void present(const Frame& frame) override;
-    Micros showBox(const std::string& title, const std::string& text, BoxFocus focus) override;
+    BoxAnswer showBox(const std::string& title, const std::string& text, BoxFocus focus) override;
     void writeLog(const std::string& line) override { log_.push_back(line); }
+    void runFailed() override { boxesWhenFailed_ = boxes_.size(); }
     void tickDispatched(const Control& timer, Micros due) override;
 
     // The clock never passes this while waiting: the limit of the current advance.
@@ -38,6 +39,8 @@ class SimBackend : public Backend {
     // The program hears of each box's dismissal this long after it, as a page's worker
     // does: keys may come meanwhile, stamped after the dismissal.
     void hearBoxClosesAfter(Micros lag) { boxHeardLag_ = lag; }
+    // The player asks for the window to close while the next box is up.
+    void closeUnderNextBox() { closeUnderNextBox_ = true; }
 
     // A tick of a timer as the runtime dispatched it: which, and when it was due.
     struct Tick {
@@ -55,6 +58,9 @@ class SimBackend : public Backend {
     // Whether each box took the keyboard or waited for the player.
     const std::vector<BoxFocus>& boxFocuses() const { return boxFocuses_; }
     const std::vector<std::string>& log() const { return log_; }
+    // How many boxes had been shown when the back end was told that the run failed;
+    // none while it has not been.
+    std::optional<std::size_t> boxesWhenFailed() const { return boxesWhenFailed_; }
     long framesPresented() const { return frames_; }
     // The frames presented when each box opened.
     const std::vector<long>& framesAtBoxes() const { return framesAtBoxes_; }
@@ -69,6 +75,7 @@ class SimBackend : public Backend {
     Micros boxWait_ = 0;
     std::optional<Micros> boxAnswer_;
     Micros boxHeardLag_ = 0;
+    bool closeUnderNextBox_ = false;
     std::vector<Tick> ticks_;
     bool keepTicks_ = false;
     std::deque<InputEvent> pending_;
@@ -77,6 +84,7 @@ class SimBackend : public Backend {
     std::vector<BoxFocus> boxFocuses_;
     std::vector<long> framesAtBoxes_;
     std::vector<std::string> log_;
+    std::optional<std::size_t> boxesWhenFailed_;
     long frames_ = 0;
     SceneChanges lastChanges_;
     Frame lastFrame_;

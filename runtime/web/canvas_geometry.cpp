@@ -40,15 +40,25 @@ CanvasGeometry canvasGeometry(double devicePixelRatio, PixelSize area, float cli
     // only the fit to the viewport is the core's choice.
     const double ratio = plausibleDpi(devicePixelRatio * kReferenceDpi) ? devicePixelRatio : 1;
     CanvasGeometry g;
-    if (fit == CanvasFit::Fill && area.width > 0 && area.height > 0) {
-        const PixelSize room{devicePixels(area.width, ratio), devicePixels(area.height, ratio)};
+    const PixelSize room{devicePixels(std::max(area.width, 0), ratio),
+                         devicePixels(std::max(area.height, 0), ratio)};
+    const DisplayMetrics page{kReferenceDpi, area, WindowFrame{}};
+    const double inQuarters = chooseScale(page, clientWidth, clientHeight);
+    const PixelSize quartered = TwipMapping(inQuarters).size(clientWidth, clientHeight);
+    if (room.width <= 0 || room.height <= 0) {
+        // No room at all (a viewport of a pixel or two, less the field's frame): no field.
+        g.mapping = TwipMapping(0);
+        g.backing = {0, 0};
+    } else if (fit == CanvasFit::Fill || quartered.width > area.width ||
+               quartered.height > area.height) {
+        // As large as the room allows; also a room smaller than the smallest quarter
+        // leaves the field, which is never drawn larger than its room.
         g.mapping = TwipMapping(fillScale(room, clientWidth, clientHeight));
         const PixelSize field = g.mapping.size(clientWidth, clientHeight);
         g.backing = {exactBacking(field.width, ratio, room.width),
                      exactBacking(field.height, ratio, room.height)};
     } else {
-        const DisplayMetrics page{kReferenceDpi, area, WindowFrame{}};
-        g.mapping = TwipMapping(chooseScale(page, clientWidth, clientHeight) * ratio);
+        g.mapping = TwipMapping(inQuarters * ratio);
         g.backing = g.mapping.size(clientWidth, clientHeight);
     }
     g.cssWidth = g.backing.width / ratio;

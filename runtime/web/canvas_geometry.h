@@ -21,7 +21,8 @@ enum class CanvasFit {
     Fill,
 };
 
-// `area` is the page's room for the field in CSS pixels (0 × 0 when unknown).
+// `area` is the page's room for the field in CSS pixels; the field is never larger,
+// and a room of no pixels has none.
 CanvasGeometry canvasGeometry(double devicePixelRatio, PixelSize area, float clientWidth,
                               float clientHeight, CanvasFit fit = CanvasFit::InQuarters);
 

@@ -6,6 +6,7 @@
 // the program, it only posts it what happened.
 (function () {
     "use strict";
+    brellixStart.pageRuns();
     if (!brellixStart.canStart) {
         return;
     }
@@ -16,6 +17,7 @@
     const ending = document.getElementById("ending");
     const room = document.getElementById("room");
     const controls = document.getElementById("controls");
+    const focusLost = document.getElementById("focus-lost");
     // The field's width at scale 1, as the page declares the canvas: the box is drawn
     // at the scale the field is shown at.
     const fieldWidth = canvas.width;
@@ -32,7 +34,14 @@
     const clockOf = (timeStamp) => Math.min(now(), gameBase + (timeStamp - realBase) * rate);
     const clock = () => [rate, gameBase, performance.timeOrigin + realBase];
 
-    const program = new Worker("zarnok.js");
+    // A sandboxed frame, or a policy, may forbid the worker; the page then says why.
+    let program;
+    try {
+        program = new Worker("zarnok.js");
+    } catch (e) {
+        brellixStart.workerNotMade(e);
+        return;
+    }
     const tell = (message) => program.postMessage(message);
     let over = false;
 
@@ -108,6 +117,57 @@
     canvas.addEventListener("focus", focusIn);
     canvas.addEventListener("blur", focusOut);
 
+    // Keys pressed while the field has not the focus do nothing, so the page says so
+    // beside the field, until it has it again. Not while the box has the keys, nor once
+    // the game is over, nor on a touch screen, whose controls give the field the focus
+    // themselves. The game runs on meanwhile, as it does on the desktop under another
+    // window. (A game that cannot start, or has stopped, shows no room for the field.)
+    let fieldHasKeys = false;
+    function tellWhereKeysGo() {
+        const lost = !fieldHasKeys && !canvas.hidden && !over && !dialog.open &&
+                     !root.classList.contains("touch");
+        const text = lost ? "Click the field to play" : "";
+        if (focusLost.textContent !== text) {
+            focusLost.textContent = text;
+        }
+    }
+    // A window that loses the focus (another tab, the address bar, the developer
+    // tools) takes it from the field too, and gives it back as it comes back.
+    canvas.addEventListener("focus", () => {
+        fieldHasKeys = true;
+        tellWhereKeysGo();
+    });
+    canvas.addEventListener("blur", () => {
+        fieldHasKeys = false;
+        tellWhereKeysGo();
+    });
+    // Where the line goes: under the field where the room leaves a strip 3 em high
+    // there, else at its right where 10 em are left, else over the field's upper edge.
+    function placeFocusLine() {
+        const em = parseFloat(getComputedStyle(focusLost).fontSize);
+        const width = parseFloat(canvas.style.width) || 0;
+        const height = parseFloat(canvas.style.height) || 0;
+        room.style.setProperty("--field-width", width + "px");
+        room.style.setProperty("--field-height", height + "px");
+        focusLost.dataset.place = (room.clientHeight - height) / 2 >= 3 * em ? "below"
+                                : (room.clientWidth - width) / 2 >= 10 * em ? "aside" : "over";
+    }
+    function focusField() {
+        canvas.focus();
+        fieldHasKeys = document.activeElement === canvas && document.hasFocus();
+        tellWhereKeysGo();
+    }
+    // A click or a tap anywhere on the page beside the field gives the field the keys,
+    // where it would give them to the page itself, which hears none: nothing else on
+    // the page takes keys. The box, while it is up, keeps them; once the game is over,
+    // or where it never started, the page's text is the player's to select.
+    document.addEventListener("mousedown", (e) => {
+        if (e.target !== canvas && !canvas.hidden && !over && !dialog.open) {
+            e.preventDefault();
+            focusField();
+        }
+    });
+
     // A new pixel ratio (page zoom, another screen) or viewport: the program sizes the
     // canvas again and redraws.
     let ratioQuery = null;
@@ -126,7 +186,10 @@
     addEventListener("resize", () => post([RESIZED, now(), 0]));
     // The field's room changes with the page's layout too: a phone turned, the
     // controls shown.
-    new ResizeObserver(() => post([RESIZED, now(), 0])).observe(room);
+    new ResizeObserver(() => {
+        placeFocusLine();
+        post([RESIZED, now(), 0]);
+    }).observe(room);
 
     // A touch screen gets the touch controls and a field that fills the screen: one
     // whose main pointer is coarse, or any that has been touched.
@@ -134,6 +197,7 @@
     function useTouch() {
         if (!root.classList.contains("touch")) {
             root.classList.add("touch");
+            tellWhereKeysGo();
             post([RESIZED, now(), 0]);
         }
     }
@@ -160,6 +224,12 @@
         e.preventDefault();
         if (!pageInFront()) {
             return;
+        }
+        // The program hears keys only while the field has the focus: a press gives it
+        // back to the field where it had lost it (to a keyboard's Tab, say), as a tap
+        // beside the field does, so that the controls never need it given.
+        if (document.activeElement !== canvas) {
+            focusField();
         }
         const first = !isHeld(button);
         holders.set(e.pointerId, button);
@@ -281,7 +351,7 @@
         // late this thread or the worker comes to hear of the close.
         const closed = (e) => {
             tell({ boxClosed: clockOf(e.timeStamp) });
-            canvas.focus();
+            focusField();
         };
         dialog.addEventListener("close", closed, { once: true });
         try {
@@ -290,6 +360,7 @@
             dialog.removeEventListener("close", closed);
             return 0;
         }
+        tellWhereKeysGo();
         return 1;
     }
 
@@ -301,6 +372,7 @@
         canvas.removeEventListener("blur", focusOut);
         controls.hidden = true;
         ending.hidden = false;
+        tellWhereKeysGo();
     }
 
 
@@ -329,6 +401,7 @@
         if (m.size) {
             canvas.style.width = m.size[0] + "px";
             canvas.style.height = m.size[1] + "px";
+            placeFocusLine();
         } else if (m.firstFrame) {
             showFirstFrame(m.firstFrame);
         } else if (m.fieldShown) {
@@ -337,7 +410,7 @@
         } else if (m.show) {
             canvas.hidden = false;
             controls.hidden = false;
-            canvas.focus();
+            focusField();
         } else if (m.box) {
             tell({ boxUp: openBox(m.box[0], m.box[1], m.box[2]) });
         } else if (m.closeBox) {
@@ -361,11 +434,13 @@
             end();
         } else if ("abort" in m) {
             brellixStart.onAbort(m.abort);
+        } else if (m.refused) {
+            brellixStart.refused(m.refused[0], m.refused[1]);
         }
     });
     // The program's script that cannot be loaded or run at all.
     program.addEventListener("error", (e) => {
         e.preventDefault();
-        brellixStart.onAbort(e.message || "the program's script could not be run");
+        brellixStart.programNotRun(e.message);
     });
 })();

@@ -26,4 +26,12 @@ std::string drawingFile(const PictureAsset& picture, std::size_t drawing) {
     return file + ".jpg";
 }
 
+RunError lostPicture(const PictureAsset& picture, bool undecodable) {
+    constexpr int kFileNotFoundError = 53;
+    constexpr int kInvalidPictureError = 481;
+    const std::string file = drawingFile(picture, 0);
+    return undecodable ? RunError(kInvalidPictureError, "Invalid picture: " + file)
+                       : RunError(kFileNotFoundError, "File not found: " + file);
+}
+
 }  // namespace runtime::web

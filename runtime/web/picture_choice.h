@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "runtime/core/form_layout.h"
+#include "runtime/core/run_error.h"
 
 namespace runtime::web {
 
@@ -17,5 +18,9 @@ std::vector<std::int32_t> chosenDrawings(const std::vector<PictureAsset>& pictur
 // larger one): the picture's name, spaces as underscores, then the drawing's scale as
 // "_2x" when it is larger, as in "grey_ball_2x.jpg".
 std::string drawingFile(const PictureAsset& picture, std::size_t drawing);
+
+// The run-time error of a picture the game shows that the page cannot have at any
+// scale: none of its files came, or one came that is no picture (`undecodable`).
+RunError lostPicture(const PictureAsset& picture, bool undecodable);
 
 }  // namespace runtime::web

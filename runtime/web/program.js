@@ -95,6 +95,15 @@ Module.brellixPage = (function () {
         });
     }];
     Module.onAbort = (what) => tell({ abort: String(what && what.message ? what.message : what) });
+    // The program's script (Emscripten 3.1.6's) leaves the fetch of its own file
+    // unwatched: its failure (no answer, a policy's refusal) is told as the program's
+    // end, or the page would wait for the program for ever.
+    addEventListener("unhandledrejection", (e) => {
+        e.preventDefault();
+        tell({ abort: String(e.reason) });
+    });
+    // What the policy refused this worker, which the page does not hear of by itself.
+    addEventListener("securitypolicyviolation", (e) => tell({ refused: [e.effectiveDirective, e.blockedURI] }));
 
     addEventListener("message", function (message) {
         const m = message.data;
@@ -153,6 +162,11 @@ Module.brellixPage = (function () {
     const files = [];     // by id, the file of each drawing: its own, then the larger ones
     const loading = new Map();  // by file, its fetch and decoding
     const bitmaps = new Map();  // by file, its decoded drawing
+    const failed = new Set();   // the files that could not be had, never asked again
+    const undecodable = new Set();  // of those, the ones that came but were no picture
+    // The first picture none of whose drawings could be had, for the program to
+    // report, with whether one of them came but could not be decoded.
+    let lost = null;
     let choice = [];      // by id, the drawing the canvas draws at its present scale
     let shown = [];       // by id, the drawing drawn meanwhile: the chosen one once here
     let lastFrame = null;
@@ -164,14 +178,18 @@ Module.brellixPage = (function () {
     const nextFrame = typeof requestAnimationFrame === "function"
         ? requestAnimationFrame : (draw) => setTimeout(draw, 16);
 
-    function fetchDrawing(file) {
+    function fetchDrawing(id, drawing) {
+        const file = files[id][drawing];
         if (!loading.has(file)) {
             loading.set(file, fetch(file).then((response) => {
                 if (!response.ok) {
                     throw new Error("answered " + response.status);
                 }
                 return response.blob();
-            }).then(createImageBitmap).then((bitmap) => {
+            }).then((blob) => createImageBitmap(blob).catch((e) => {
+                undecodable.add(file);
+                throw e;
+            })).then((bitmap) => {
                 bitmaps.set(file, bitmap);
                 // The page's service worker keeps what the page used.
                 tell({ fetched: new URL(file, location.href).href });
@@ -183,11 +201,36 @@ Module.brellixPage = (function () {
                     pending.within = null;
                 }
             }, (e) => {
-                loading.delete(file);
+                failed.add(file);
                 tell({ log: "Brellix could not load its picture " + file + ": " + e.message });
+                drawAnother(id);
             }));
         }
-        return loading.get(file);
+    }
+
+    // The chosen drawing of a picture, or where it cannot be had, the nearest other
+    // drawing that can: the larger ones first, which are filtered down, then the
+    // smaller. A picture with none left is lost, and the program ends on it rather
+    // than play on with what it cannot show.
+    function want(id) {
+        if (failed.has(files[id][choice[id]])) {
+            drawAnother(id);
+        } else {
+            fetchDrawing(id, choice[id]);
+        }
+    }
+
+    function drawAnother(id) {
+        const drawings = files[id].map((file, drawing) => drawing);
+        const nearest = drawings.filter((d) => d > choice[id])
+            .concat(drawings.filter((d) => d < choice[id]).reverse());
+        const next = nearest.find((d) => !failed.has(files[id][d]));
+        if (next !== undefined) {
+            fetchDrawing(id, next);
+        } else if (!lost && !over) {
+            lost = [id, files[id].some((file) => undecodable.has(file))];
+            wakeUp();
+        }
     }
 
     // Until the chosen drawing of a picture is here, another drawing of it stands in,
@@ -322,9 +365,13 @@ Module.brellixPage = (function () {
         // The program's choice, by the core's rule, for the canvas's present scale.
         chooseDrawings: function (chosen, count) {
             choice = Array.from(HEAP32.subarray(chosen >> 2, (chosen >> 2) + count));
-            choice.forEach((drawing, id) => fetchDrawing(files[id][drawing]));
+            choice.forEach((drawing, id) => want(id));
             showDrawings();
         },
+
+        // The picture none of whose drawings could be had, or -1; kUndecodable added
+        // when one of them came but was no picture.
+        lostPicture: () => (lost ? lost[0] + (lost[1] ? 1 << 16 : 0) : -1),
 
         pixelRatio: () => room.ratio,
         // The field's room in CSS pixels, less its frame, and whether it is to fill it.

@@ -20,6 +20,7 @@ EM_JS(void, page_add_drawing, (int picture, const char* file),
       { Module.brellixPage.addDrawing(picture, UTF8ToString(file)); });
 EM_JS(void, page_choose_drawings, (const std::int32_t* chosen, int count),
       { Module.brellixPage.chooseDrawings(chosen, count); });
+EM_JS(int, page_lost_picture, (), { return Module.brellixPage.lostPicture(); });
 EM_JS(double, page_pixel_ratio, (), { return Module.brellixPage.pixelRatio(); });
 EM_JS(int, page_room_width, (), { return Module.brellixPage.roomWidth(); });
 EM_JS(int, page_room_height, (), { return Module.brellixPage.roomHeight(); });
@@ -62,6 +63,8 @@ constexpr int kControlFlag = 1 << 9;
 constexpr int kAltFlag = 1 << 10;
 constexpr int kRepeatsInCoreFlag = 1 << 11;
 constexpr int kTypeMask = 0xff;
+// What lostPicture() tells besides the picture's id.
+constexpr int kUndecodable = 1 << 16;
 
 // What the page's pad queue holds, as nextPad() tells it, and its buttons' bits.
 enum PadEvent : int { kNoPad = 0, kPadRead = 1, kPadGone = 2 };
@@ -144,6 +147,12 @@ bool WebBackend::takePads(std::vector<InputEvent>& events) {
 }
 
 void WebBackend::takeInput(std::vector<InputEvent>& events) {
+    // A picture the game shows that can be had at no scale: the game would play on
+    // with it unseen.
+    if (const int lost = page_lost_picture(); lost >= 0) {
+        const std::size_t id = static_cast<std::size_t>(lost & (kUndecodable - 1));
+        throw web::lostPicture(pictures_.at(id), (lost & kUndecodable) != 0);
+    }
     events.insert(events.end(), keptFromBox_.begin(), keptFromBox_.end());
     keptFromBox_.clear();
     takePads(events);
@@ -218,16 +227,19 @@ void WebBackend::present(const Frame& frame) {
 // Start is the core's to tell. What the pads did meanwhile goes to the form's loop,
 // which knows it came under the box and keeps it from the form. The box closed when
 // the page closed it: the worker hears of that a little later, after keys the player
-// may already have pressed, which must not count as pressed under the box. In its tab
-// it takes the keyboard from nothing outside the page, whatever `focus` says.
-Micros WebBackend::showBox(const std::string& title, const std::string& text, BoxFocus /*focus*/) {
+// may already have pressed, which must not count as pressed under the box. A page has
+// no close of its window to wait: a closed tab ends the program where it stands. In
+// its tab the box takes the keyboard from nothing outside the page, whatever `focus`
+// says.
+BoxAnswer WebBackend::showBox(const std::string& title, const std::string& text,
+                              BoxFocus /*focus*/) {
     if (page_box(title.c_str(), text.c_str()) == 0) {
         throw BoxUnavailable("the page cannot open its dialog");
     }
     for (;;) {
         const double closed = page_wait_box();
         if (closed >= 0) {
-            return static_cast<Micros>(std::floor(closed * kMicrosPerMs));
+            return {static_cast<Micros>(std::floor(closed * kMicrosPerMs)), false};
         }
         if (takePads(keptFromBox_)) {
             page_close_box();

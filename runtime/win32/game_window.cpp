@@ -17,6 +17,9 @@ constexpr WORD kIconResource = 1;
 // A fixed frame: a caption with the system menu and minimising, no resizing edge.
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr DWORD kExStyle = 0;
+// Windows' display settings offer 500 % at most; Wine's LogPixels, a value in the
+// registry, may say more (1000 dpi).
+constexpr double kLargestDpi = 480;
 
 HICON loadIcon(HINSTANCE instance, int size) {
     return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
@@ -88,6 +91,7 @@ void GameWindow::fit(UINT dpi, const RECT& place) {
     const RECT work = workAreaOf(place);
     DisplayMetrics display;
     display.dpi = dpi;
+    display.largestDpi = kLargestDpi;
     display.usableArea = {work.right - work.left, work.bottom - work.top};
     display.frame = frameAt(dpi);
     scale_.rescale(display);
@@ -96,6 +100,7 @@ void GameWindow::fit(UINT dpi, const RECT& place) {
     const PixelSize client = scale_.client();
     const int width = client.width + f.left + f.right;
     const int height = client.height + f.top + f.bottom;
+    size_ = {width, height};
     // Kept where it was put, moved only as far as it takes to show the whole of it.
     const int x =
         std::max(static_cast<int>(work.left),
@@ -209,11 +214,36 @@ LRESULT GameWindow::take(UINT message, WPARAM wParam, LPARAM lParam) {
             // dismissed, and the window stays until then.
             inbox_.events.push_back({InputEvent::Type::Close});
             return 0;
+        case WM_ENABLE:
+            // The system's message box disables its owner while it is up, and a
+            // disabled window is given no close: neither Windows (its taskbar, Alt+F4)
+            // nor Wine, which drops the window manager's request for it. Nothing of the
+            // game's disables its window, so it is enabled again at once: a close
+            // asked for under the box reaches WM_CLOSE and waits for the box, and the
+            // keys the window takes meanwhile are noted as ever, for the core to keep
+            // from the form. The box, owned by the window, stays over it.
+            if (wParam == FALSE) {
+                EnableWindow(window, TRUE);
+            }
+            return 0;
         case WM_PAINT:
             paint();
             return 0;
         case WM_ERASEBKGND:
             return 1;  // painting covers the whole area
+        case WM_GETMINMAXINFO: {
+            // The system's smallest window is as wide as its caption's buttons at the
+            // density, wider than the whole field at a small scale of a dense screen
+            // (at Wine's 1000 dpi, 1102 pixels): the system would widen the window past
+            // the field, and the field is drawn at the scale chosen, not stretched.
+            DefWindowProcW(window, message, wParam, lParam);
+            auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+            if (size_.cx > 0) {
+                limits->ptMinTrackSize.x = std::min(limits->ptMinTrackSize.x, size_.cx);
+                limits->ptMinTrackSize.y = std::min(limits->ptMinTrackSize.y, size_.cy);
+            }
+            return 0;
+        }
         case WM_DPICHANGED: {
             const RECT suggested = *reinterpret_cast<const RECT*>(lParam);
             fit(HIWORD(wParam), suggested);

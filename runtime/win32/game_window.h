@@ -65,6 +65,7 @@ class GameWindow {
     HINSTANCE instance_;
     WindowInbox& inbox_;
     WindowScale scale_;
+    SIZE size_{};                    // the window, frame and all, as sized for the scale
     std::optional<POINT> dragGrip_;  // the cursor's place on the window, while dragged
     WindowHandle window_;
 };

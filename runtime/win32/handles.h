@@ -19,6 +19,9 @@ struct HandleRelease {
 struct WindowRelease {
     void operator()(HWND window) const { DestroyWindow(window); }
 };
+struct LibraryRelease {
+    void operator()(HMODULE library) const { FreeLibrary(library); }
+};
 
 using BitmapHandle = std::unique_ptr<std::remove_pointer_t<HBITMAP>, GdiObjectRelease>;
 using FontHandle = std::unique_ptr<std::remove_pointer_t<HFONT>, GdiObjectRelease>;
@@ -26,6 +29,7 @@ using BrushHandle = std::unique_ptr<std::remove_pointer_t<HBRUSH>, GdiObjectRele
 using MemoryDc = std::unique_ptr<std::remove_pointer_t<HDC>, DcRelease>;
 using KernelHandle = std::unique_ptr<void, HandleRelease>;
 using WindowHandle = std::unique_ptr<std::remove_pointer_t<HWND>, WindowRelease>;
+using LibraryHandle = std::unique_ptr<std::remove_pointer_t<HMODULE>, LibraryRelease>;
 
 // A COM interface pointer, released when it goes.
 template <typename Interface>

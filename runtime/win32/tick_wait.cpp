@@ -5,6 +5,8 @@
 
 #include <stdexcept>
 
+#include "runtime/win32/system_library.h"
+
 namespace runtime::win32 {
 
 namespace {
@@ -23,7 +25,7 @@ TickWait::TickWait() {
         // Systems without it wake a timer on the system clock's tick, 15.6 ms unless
         // asked for 1 ms while the window is open.
         timer_.reset(CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS));
-        raisedSystemTimer_ = timeBeginPeriod(1) == TIMERR_NOERROR;
+        raiseSystemTimer();
     }
     if (!timer_) {
         throw std::runtime_error("no timer can be made");
@@ -31,8 +33,18 @@ TickWait::TickWait() {
 }
 
 TickWait::~TickWait() {
-    if (raisedSystemTimer_) {
-        timeEndPeriod(1);
+    if (endSystemTimerPeriod_ != nullptr) {
+        endSystemTimerPeriod_(1);
+    }
+}
+
+// Without winmm the ticks come on the 15.6 ms clock, a little late, and the game plays.
+void TickWait::raiseSystemTimer() {
+    winmm_ = loadSystemLibrary(L"winmm.dll");
+    const auto begin = systemFunction<TimePeriod>(winmm_, "timeBeginPeriod");
+    const auto end = systemFunction<TimePeriod>(winmm_, "timeEndPeriod");
+    if (begin != nullptr && end != nullptr && begin(1) == TIMERR_NOERROR) {
+        endSystemTimerPeriod_ = end;
     }
 }
 

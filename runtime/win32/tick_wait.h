@@ -22,8 +22,14 @@ class TickWait {
     void sleep(std::optional<Micros> timeout) const;
 
   private:
+    using TimePeriod = UINT(WINAPI*)(UINT);
+    void raiseSystemTimer();
+
     KernelHandle timer_;
-    bool raisedSystemTimer_ = false;
+    // Only on systems whose timers keep to the system clock's tick: winmm, and its
+    // call that lowers the tick back to what it was, once raised.
+    LibraryHandle winmm_;
+    TimePeriod endSystemTimerPeriod_ = nullptr;
 };
 
 }  // namespace runtime::win32

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -182,8 +183,10 @@ void Win32Backend::present(const Frame& frame) {
 
 // The box runs its own message loop until it is dismissed, and the form's loop stands
 // still meanwhile: the window procedure only notes what comes, and no timer event
-// reaches the form while a box is open. A close asked for meanwhile comes after it.
-Micros Win32Backend::showBox(const std::string& title, const std::string& text, BoxFocus focus) {
+// reaches the form while a box is open. A close asked for meanwhile is told with the
+// box's answer.
+BoxAnswer Win32Backend::showBox(const std::string& title, const std::string& text, BoxFocus focus) {
+    const std::size_t noted = impl_->inbox.events.size();
     // What the pads do meanwhile goes to the form's loop with the rest, which knows it
     // came under the box and keeps it from the form.
     impl_->pads.watchBox(impl_->window.handle(), impl_->inbox.events);
@@ -195,7 +198,11 @@ Micros Win32Backend::showBox(const std::string& title, const std::string& text, 
         askForAttention(impl_->window.handle());
     }
     showSystemBox(impl_->window.handle(), title, text);
-    return now();
+    const std::vector<InputEvent>& events = impl_->inbox.events;
+    const bool closeAsked =
+        std::any_of(events.begin() + static_cast<std::ptrdiff_t>(noted), events.end(),
+                    [](const InputEvent& e) { return e.type == InputEvent::Type::Close; });
+    return {now(), closeAsked};
 }
 
 void Win32Backend::logLine(const std::string& line) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cwchar>
 
+#include "runtime/win32/system_library.h"
+
 namespace runtime::win32 {
 
 namespace {
@@ -19,13 +21,6 @@ PadReading readingOf(const XINPUT_GAMEPAD& pad) {
     reading.start = held(XINPUT_GAMEPAD_START);
     reading.stickX = std::clamp(static_cast<float>(pad.sThumbLX) / 32767.0F, -1.0F, 1.0F);
     return reading;
-}
-
-// The system's DLL, or one beside the program (where Windows itself would look
-// first); never one from the current folder or the PATH.
-HMODULE loadXInput() {
-    return LoadLibraryExW(L"xinput1_4.dll", nullptr,
-                          LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
 }
 
 struct BoxSearch {
@@ -48,19 +43,12 @@ BOOL CALLBACK findBox(HWND window, LPARAM search) {
 
 }  // namespace
 
-XInputPads::XInputPads(const Clock& clock) : clock_(clock), library_(loadXInput()) {
-    if (library_ != nullptr) {
-        getState_ = reinterpret_cast<GetState>(
-            reinterpret_cast<void*>(GetProcAddress(library_, "XInputGetState")));
-    }
-}
+XInputPads::XInputPads(const Clock& clock)
+    : clock_(clock),
+      library_(loadSystemLibrary(L"xinput1_4.dll")),
+      getState_(systemFunction<GetState>(library_, "XInputGetState")) {}
 
-XInputPads::~XInputPads() {
-    timerWindow_.reset();
-    if (library_ != nullptr) {
-        FreeLibrary(library_);
-    }
-}
+XInputPads::~XInputPads() = default;
 
 bool XInputPads::read(Micros at, std::vector<InputEvent>& events) {
     if (getState_ == nullptr || at < nextReadAt()) {

@@ -13,10 +13,10 @@
 namespace runtime::win32 {
 
 // The player's gamepads through XInput, the system's own DLL (xinput1_4.dll), loaded
-// when the program starts: without it there are simply no pads. XInput sends nothing
-// and has nothing to wait on, so the pads are read: those connected at no more than
-// the refresh rate, the empty slots at most once a second (asking an empty slot is
-// what costs, as XInput then looks for a new device).
+// from the system folder when the program starts: without it there are simply no pads. XInput sends
+// nothing and has nothing to wait on, so the pads are read: those connected at no more than the
+// refresh rate, the empty slots at most once a second (asking an empty slot is what costs, as
+// XInput then looks for a new device).
 class XInputPads {
   public:
     explicit XInputPads(const Clock& clock);
@@ -44,7 +44,7 @@ class XInputPads {
     void armBoxTimer();
 
     const Clock& clock_;
-    HMODULE library_ = nullptr;
+    LibraryHandle library_;
     GetState getState_ = nullptr;
     std::array<bool, 4> connected_{};
     Gamepads pads_;

@@ -108,6 +108,31 @@ TEST_F(BoxTest, RunningTimersStandStillUnderItAndCountFromItsClose) {
                                                     "B @5160", "B @5190", "A @5200"}));
 }
 
+// A close of the window asked for under the box waits for its answer; then the form is
+// unloaded at once: nothing of the handler after the box runs (after "You Lose", the
+// wave's reset), nor any handler for what was due or pressed meanwhile.
+TEST_F(BoxTest, ACloseAskedUnderItEndsTheProgramAsItIsDismissed) {
+    backend().answerBoxesAfter(5'000'000);
+    backend().closeUnderNextBox();
+    probe.control("tmrB").SetEnabled(runtime::True);
+    bool afterBox = false;
+    probe.onTick = [&](const char* name) {
+        if (std::string(name) == "tmrA") {
+            probe.rt().MsgBox("You Lose");
+            afterBox = true;
+        }
+    };
+    probe.sim.advance(100);  // the box is up from 100 ms to 5100 ms
+    EXPECT_TRUE(probe.sim.ended());
+    probe.sim.stall(100, {key(Type::KeyDown, keys::kLeft, 5120)});
+    probe.sim.advance(1000);
+    EXPECT_EQ(probe.sim.exitStatus(), 0);
+    EXPECT_FALSE(afterBox);
+    EXPECT_EQ(backend().boxes(), std::vector<std::string>{"You Lose"});
+    EXPECT_EQ(probe.seen, (std::vector<std::string>{"B @30", "B @60", "B @90", "A @100"}));
+    EXPECT_TRUE(probe.sim.errors().empty());
+}
+
 TEST_F(BoxTest, ThatCannotBeShownIsTheRuntimesErrorReportedOnTheLog) {
     backend().failBoxes();
     bool afterBox = false;
@@ -132,6 +157,8 @@ TEST_F(BoxTest, ARunTimeErrorIsOneLineOnTheLogThenTheBoxThenStatusOne) {
     EXPECT_EQ(probe.sim.errors(), std::vector<std::string>{"Run-time error '6': Overflow"});
     EXPECT_EQ(backend().boxes(), std::vector<std::string>{"Run-time error '6': Overflow"});
     EXPECT_EQ(backend().boxTitles(), std::vector<std::string>{"probe title"});
+    // Before the report's box, which a signal may end where it stands.
+    EXPECT_EQ(backend().boxesWhenFailed(), 0U);
 }
 
 // Whether a box takes the keyboard, from where the keyboard was as it came. tmrA brings
@@ -246,6 +273,7 @@ TEST_F(ProgramEndTest, EndStopsTheHandlerAtOnceAndNothingRunsAfter) {
     EXPECT_EQ(sim.exitStatus(), 0);
     EXPECT_EQ(sim.boxes(), std::vector<std::string>{"bye"});
     EXPECT_EQ(ticks.size(), 1U);
+    EXPECT_EQ(sim.backend().boxesWhenFailed(), std::nullopt);
 }
 
 }  // namespace

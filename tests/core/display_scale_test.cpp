@@ -202,6 +202,38 @@ TEST(ChooseScale, AnUnknownScreenKeepsTheDensity) {
     EXPECT_EQ(chooseScale(display, kClientWidth, kClientHeight), 1.5);
 }
 
+// Windows offers 500 % at most, where Wine's LogPixels can say 1000 dpi: a density
+// above the system's largest is its largest, and the window is still fitted to the
+// screen. Without a largest, as elsewhere, the plausible densities are as ever.
+TEST(ChooseScale, ADensityAboveTheSystemsLargestIsItsLargest) {
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double dpi;
+        double largestDpi;
+        PixelSize usableArea;
+        double scale;
+    };
+    const Case cases[] = {
+        {1000, 480, {}, 5},          {481, 480, {}, 5},
+        {480, 480, {}, 5},           {192, 480, {}, 2},
+        {1e9, 480, {}, 5},           {kInfinity, 480, {}, 5},
+        {kNaN, 480, {}, 1},          {0, 480, {}, 1},
+        {1000, 480, {1024, 768}, 1}, {1000, 480, {3840, 2160}, 3.25},
+        {1000, kInfinity, {}, 10.5}, {1e9, kInfinity, {}, 1},
+    };
+    for (const Case& c : cases) {
+        DisplayMetrics display;
+        display.dpi = c.dpi;
+        display.largestDpi = c.largestDpi;
+        display.usableArea = c.usableArea;
+        display.frame = {8, 8, 31, 8};
+        EXPECT_EQ(chooseScale(display, kClientWidth, kClientHeight), c.scale)
+            << c.dpi << " dpi, at most " << c.largestDpi << ", on " << c.usableArea.width << " x "
+            << c.usableArea.height;
+    }
+}
+
 // A window that moves to another screen: the back end passes in the new screen's
 // metrics, and the window is resized and redrawn only when they call for it.
 TEST(WindowScale, FollowsTheWindowFromScreenToScreen) {

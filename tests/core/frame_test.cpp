@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numeric>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -198,17 +199,27 @@ TEST_P(FrameTest, AFrameDrawnAgainAtAnotherScaleIsTheSceneAtThatScale) {
     }
 }
 
-// Every control the window shows, in the form's order, each as it is drawn: its box at
-// the scale, and its picture, colours or caption.
+// Every control the window shows, each as it is drawn: its box at the scale, and its
+// picture, colours or caption; the pictures first, then the shapes, then the label.
 TEST_P(FrameTest, OperationsAreTheShownControlsInStackingOrder) {
     element("shpbullet", 2).SetVisible(runtime::True);
     control("lblScore").SetCaption("12");
     const Frame& frame = nextFrame();
-    ASSERT_EQ(frame.ops.size(), 42U + 1 + 1 + 1);  // the enemies, the ship, a bullet, the score
-    EXPECT_TRUE(std::is_sorted(frame.ops.begin(), frame.ops.end(),
-                               [](const DrawOp& a, const DrawOp& b) { return a.slot < b.slot; }));
+    std::vector<std::size_t> bottomToTop;
+    for (int k = 0; k < 42; ++k) {
+        bottomToTop.push_back(slotOf("shpthem", k));
+    }
+    bottomToTop.push_back(slotOf("picYou"));
+    bottomToTop.push_back(slotOf("shpbullet", 2));
+    bottomToTop.push_back(slotOf("lblScore"));
+    std::vector<std::size_t> drawn;
+    for (const DrawOp& op : frame.ops) {
+        drawn.push_back(op.slot);
+    }
+    EXPECT_EQ(drawn, bottomToTop);
     ASSERT_EQ(frame.areas.size(), 1U);
     EXPECT_EQ(frame.areas[0].ops.size(), frame.ops.size());
+    EXPECT_TRUE(std::is_sorted(frame.areas[0].ops.begin(), frame.areas[0].ops.end()));
     EXPECT_EQ(frame.background, layout.background);
     for (const DrawOp& op : frame.ops) {
         const runtime::Control& c = store.all()[op.slot];
@@ -328,6 +339,123 @@ TEST_F(FramePacingTest, EachFrameIsHandedWhatChangedSinceTheOneBefore) {
     EXPECT_EQ(sim.lastChanges()[0].before.top, 200);
     EXPECT_EQ(sim.lastChanges()[0].before.left, 0);
 }
+
+// Sprites that overlap in play, and which of them the player sees. One of them moves
+// into the other, or changes where it stands on it, so that the frame redraws only
+// part of the window: the one left standing is drawn again there, in its place in the
+// order.
+struct OverlapCase {
+    const char* what;
+    const char* under;
+    int underIndex;
+    const char* over;
+    int overIndex;
+    void (*standing)(ControlStore& scene);  // before the frame from which the change is made
+    void (*meet)(ControlStore& scene);
+};
+
+std::ostream& operator<<(std::ostream& out, const OverlapCase& c) {
+    return out << c.what;
+}
+
+void nothing(ControlStore&) {}
+
+void shipAtTheLeftWall(ControlStore& scene) {
+    scene.control("picYou").SetLeft(120);
+}
+
+// As the fire key does it.
+void launchFromTheShip(ControlStore& scene) {
+    const runtime::ControlRef ship = scene.control("picYou");
+    runtime::ControlRef bullet = scene.array("shpbullet")(0);
+    bullet.SetVisible(runtime::True);
+    bullet.SetTop(ship.Top());
+    bullet.SetLeft(static_cast<double>(ship.Width()) / 2 + ship.Left());
+}
+
+const OverlapCase kOverlaps[] = {
+    {"the ship stands over an enemy that reaches it", "shpthem", 26, "picYou", -1, nothing,
+     [](ControlStore& scene) { scene.array("shpthem")(26).SetTop(8300); }},
+    {"the ship moving onto an enemy stays over it", "shpthem", 27, "picYou", -1,
+     [](ControlStore& scene) { scene.array("shpthem")(27).SetTop(8300); },
+     [](ControlStore& scene) { scene.control("picYou").SetLeft(5520); }},
+    {"a bullet just launched shows over the ship's top edge", "picYou", -1, "shpbullet", 0, nothing,
+     launchFromTheShip},
+    {"a bullet crossing an enemy shows over it", "shpthem", 41, "shpbullet", 1, nothing,
+     [](ControlStore& scene) {
+         runtime::ControlRef bullet = scene.array("shpbullet")(1);
+         bullet.SetVisible(runtime::True);
+         bullet.SetLeft(9600);
+         bullet.SetTop(2900);
+     }},
+    {"the score stays readable under the ship at the left wall", "picYou", -1, "lblScore", -1,
+     nothing, shipAtTheLeftWall},
+    {"a new score shows over the ship standing on it", "picYou", -1, "lblScore", -1,
+     shipAtTheLeftWall, [](ControlStore& scene) { scene.control("lblScore").SetCaption("7"); }},
+    {"the score stays readable under an enemy low in the field", "shpthem", 21, "lblScore", -1,
+     nothing, [](ControlStore& scene) { scene.array("shpthem")(21).SetTop(8500); }},
+    {"the score stays readable under a bullet launched at the left wall", "shpbullet", 0,
+     "lblScore", -1, shipAtTheLeftWall, launchFromTheShip},
+};
+
+class StackingOrder : public ::testing::TestWithParam<OverlapCase> {};
+
+TEST_P(StackingOrder, TheUpperIsDrawnOverTheLowerWhereTheyMeet) {
+    const OverlapCase& overlap = GetParam();
+    const runtime::FormLayout layout = layout::zarnokLayout();
+    for (const double scale : {0.75, 1.0, 1.25, 1.5, 2.0}) {
+        SCOPED_TRACE(testing::Message() << "at " << scale);
+        StillClock clock;
+        ControlStore store{layout, clock};
+        const TwipMapping mapping{scale};
+        runtime::FrameMaker frames{layout};
+        const auto slot = [&](const char* name, int index) {
+            return *store.find(name) + static_cast<std::size_t>(index < 0 ? 0 : index);
+        };
+        const std::size_t under = slot(overlap.under, overlap.underIndex);
+        const std::size_t over = slot(overlap.over, overlap.overIndex);
+        overlap.standing(store);
+        frames.next(store, mapping, false);
+        store.clearSceneChanged();
+
+        overlap.meet(store);
+        const PixelRect a = runtime::pixelBox(store.all()[under], mapping);
+        const PixelRect b = runtime::pixelBox(store.all()[over], mapping);
+        const int left = std::max(a.x, b.x);
+        const int top = std::max(a.y, b.y);
+        const PixelRect where{left, top, std::min(a.x + a.width, b.x + b.width) - left,
+                              std::min(a.y + a.height, b.y + b.height) - top};
+        ASSERT_GT(where.width, 0);
+        ASSERT_GT(where.height, 0);
+
+        const Frame& frame = frames.next(store, mapping, false);
+        const auto position = [&](const std::vector<std::size_t>& ops, std::size_t wanted) {
+            return std::find_if(ops.begin(), ops.end(),
+                                [&](std::size_t op) { return frame.ops[op].slot == wanted; }) -
+                   ops.begin();
+        };
+        ASSERT_FALSE(frame.whole);
+        int meeting = 0;
+        for (const runtime::FrameArea& redrawn : frame.areas) {
+            if (!runtime::overlaps(redrawn.rect, where)) {
+                continue;
+            }
+            ++meeting;
+            const auto lower = position(redrawn.ops, under);
+            const auto upper = position(redrawn.ops, over);
+            ASSERT_LT(upper, static_cast<long>(redrawn.ops.size()));
+            EXPECT_LT(lower, upper);
+        }
+        EXPECT_GE(meeting, 1) << "no area redraws where they meet";
+        // And the same for a painter that draws the whole window.
+        std::vector<std::size_t> all(frame.ops.size());
+        std::iota(all.begin(), all.end(), std::size_t{0});
+        EXPECT_LT(position(all, under), position(all, over));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Play, StackingOrder, ::testing::ValuesIn(kOverlaps),
+                         testing_support::NameByDescription{});
 
 struct BoxCase {
     const char* what;

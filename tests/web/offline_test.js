@@ -1,6 +1,8 @@
 // The page installed and played offline: its manifest and icons as Chromium reads
 // them, a reload that plays with the server gone, and a new build that replaces the
-// kept files at the next load.
+// kept files at the next load. Its worker keeps to the game: the other pages of its
+// folder are the server's, online and off, and another copy of the game in another
+// folder of the site keeps its own files whatever this one does.
 // Usage: node offline_test.js <folder of the built page> <service_worker.cmake> [cmake]
 "use strict";
 
@@ -23,9 +25,10 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 // service worker written for what the files now hold.
 function rebuildWorker(folder) {
     const worker = fs.readFileSync(path.join(folder, "service-worker.js"), "utf8");
-    const files = JSON.parse(worker.match(/const FILES = (\[.*\]);/)[1]).filter((f) => f !== "./");
+    const list = (name) => JSON.parse(worker.match(new RegExp(`const ${name} = (\\[.*\\]);`))[1]);
+    const files = list("FILES").filter((f) => f !== "./");
     execFileSync(cmake, [`-DSITE=${folder}`, `-DTEMPLATE=${path.join(path.dirname(workerScript), "service-worker.js.in")}`,
-                         `-DFILES=${files.join(";")}`, "-P", workerScript]);
+                         `-DFILES=${files.join(";")}`, `-DLATER=${list("LATER").join(";")}`, "-P", workerScript]);
 }
 
 // The names of the page's caches in the browser.
@@ -46,6 +49,21 @@ async function plays(page) {
     await sleep(450);
     await page.keyboard.up("ArrowRight");
     assert.ok(await steps() >= before + 2, "the ship moved");
+}
+
+// Opens `url` in a new tab of `browser`: the answer's status and where it came from,
+// and whether it is the game's page, or the browser's error when there was no answer.
+async function visit(browser, url) {
+    const tab = await browser.newPage();
+    try {
+        const response = await tab.goto(url);
+        return { status: response.status(), fromWorker: response.fromServiceWorker(),
+                 game: (await tab.title()) === "Brellix" };
+    } catch (e) {
+        return { error: e.message.split(" at ")[0] };
+    } finally {
+        await tab.close();
+    }
 }
 
 describe("the page installed", () => {
@@ -90,6 +108,38 @@ describe("the page installed", () => {
         });
     });
 
+    // The folder holds a page of the site's own and a file beside the game's.
+    it("leaves the folder's other pages, files and missing addresses to the server", async () => {
+        fs.mkdirSync(path.join(folder, "other"));
+        fs.writeFileSync(path.join(folder, "other", "index.html"), "<!DOCTYPE html><title>Other</title><p>another page");
+        fs.writeFileSync(path.join(folder, "notes.txt"), "the site's own notes\n");
+        const others = ["other/", "no/such/page", "notes.txt?x=1", "zarnok.js?x=1"];
+        const answers = {};
+        for (const address of others) {
+            answers[address] = await visit(browser, server.url + address);
+        }
+        assert.deepEqual(answers, {
+            "other/": { status: 200, fromWorker: false, game: false },
+            "no/such/page": { status: 404, fromWorker: false, game: false },
+            "notes.txt?x=1": { status: 200, fromWorker: false, game: false },
+            "zarnok.js?x=1": { status: 200, fromWorker: false, game: false },
+        });
+        // Offline, the browser's own error page; the game under its own addresses.
+        await server.close();
+        for (const address of others) {
+            const offline = await visit(browser, server.url + address);
+            assert.match(offline.error || "", /net::ERR_CONNECTION_REFUSED/, `${address}: ${JSON.stringify(offline)}`);
+        }
+        for (const address of ["", "index.html", "index.html?from=home", "?x=1"]) {
+            const tab = await browser.newPage();
+            const response = await tab.goto(server.url + address);
+            assert.equal(response.fromServiceWorker(), true, address);
+            await plays(tab);
+            await tab.close();
+        }
+        server = await harness.serve(folder, { port });
+    });
+
     it("plays with the server gone", async () => {
         await server.close();
         await page.reload();
@@ -113,5 +163,59 @@ describe("the page installed", () => {
         const build = await page.evaluate(() => getComputedStyle(document.documentElement).getPropertyValue("--build"));
         assert.equal(build.trim(), '"next"');
         await plays(page);
+    });
+});
+
+describe("two copies of the game on one site", () => {
+    let root, server, browser;
+    const copies = ["first", "second"];
+
+    before(async () => {
+        root = fs.mkdtempSync(path.join(os.tmpdir(), "brellix-two-copies-"));
+        for (const copy of copies) {
+            fs.cpSync(site, path.join(root, copy), { recursive: true });
+        }
+        server = await harness.serve(root);
+        browser = await harness.launch();
+        for (const copy of copies) {
+            const page = await browser.newPage();
+            await page.goto(server.url + copy + "/");
+            await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 20000 });
+            await plays(page);
+            await page.close();
+        }
+    });
+    after(async () => {
+        await browser?.close();
+        await server?.close();
+        fs.rmSync(root, { recursive: true, force: true });
+    });
+
+    it("keeps the other copy's offline files when one is updated", async () => {
+        const page = await browser.newPage();
+        await page.goto(server.url + "second/");
+        const second = await cacheNames(page);
+        assert.equal(second.length, 2, `one cache a copy: ${second}`);
+        await page.close();
+        // A new build of the first copy, which replaces its own cache.
+        const first = path.join(root, "first");
+        fs.appendFileSync(path.join(first, "page.css"), ':root { --build: "next"; }\n');
+        rebuildWorker(first);
+        const updated = await browser.newPage();
+        await updated.goto(server.url + "first/");
+        await plays(updated);
+        await updated.waitForFunction(async (before) => {
+            const names = (await caches.keys()).filter((n) => n.startsWith("brellix-"));
+            return names.length === 2 && names.some((n) => !before.includes(n));
+        }, { timeout: 20000 }, second);
+        const after = await cacheNames(updated);
+        await updated.close();
+        assert.equal(after.filter((n) => second.includes(n)).length, 1, `the second copy's cache is gone: ${after}`);
+        // The second copy plays with the server gone.
+        await server.close();
+        const offline = await browser.newPage();
+        await offline.goto(server.url + "second/");
+        await plays(offline);
+        await offline.close();
     });
 });

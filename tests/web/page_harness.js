@@ -17,12 +17,17 @@ const TYPES = {
     ".wasm": "application/wasm",
     ".png": "image/png",
     ".webmanifest": "application/manifest+json",
+    ".txt": "text/plain; charset=utf-8",
 };
+
+// What `content` answers for a file whose connection is to be reset, as a network
+// that fails midway would.
+const RESET = Symbol("reset");
 
 // A static server of `folder`, as any web host would be, on `port` (0: any free one).
 // Resolves to its base URL, its port and close(), which drops its connections too.
 // `headers` go with every answer (a Content-Security-Policy, say); `content(name,
-// bytes)` may answer a file with other bytes, or with none for a 404.
+// bytes)` may answer a file with other bytes, with none for a 404, or with RESET.
 function serve(folder, { headers = {}, content = null, port = 0 } = {}) {
     const server = http.createServer((request, response) => {
         const name = decodeURIComponent(new URL(request.url, "http://x").pathname);
@@ -33,6 +38,10 @@ function serve(folder, { headers = {}, content = null, port = 0 } = {}) {
         }
         if (content) {
             bytes = content(path.basename(file), bytes);
+        }
+        if (bytes === RESET) {
+            request.socket.destroy();
+            return;
         }
         if (bytes === null) {
             response.writeHead(404, headers).end();
@@ -300,7 +309,7 @@ async function waitScene(page, test, what, timeout = 10000) {
     }
 }
 
-module.exports = { serve, launch, openGame, screenPixels, canvasSize, waitCanvasSize, canvasPixels, waitScene, gameClock, setClockRate, Fingers, middleOf };
+module.exports = { RESET, serve, launch, openGame, screenPixels, canvasSize, waitCanvasSize, canvasPixels, waitScene, gameClock, setClockRate, Fingers, middleOf };
 
 // The label's box as the page draws `text` in the score's font, white on black, as a
 // string of 0 and 1 like scene.scoreMask.

@@ -194,6 +194,215 @@ describe("the page", () => {
             assert.ok(stopped > -24 && Math.abs(stopped - before) <= 2,
                       `released at ${before}, stopped at ${stopped}`);
         });
+
+        it("keeps the score readable over the ship at the left wall", async () => {
+            const { page } = game;
+            const ink = scene.scoreInk(await harness.canvasPixels(page));
+            assert.ok(ink.length > 20, `the score drawn: ${ink.length} white pixels`);
+            await page.keyboard.down("ArrowLeft");
+            let atWall;
+            try {
+                atWall = await harness.waitScene(page, (s) => scene.shipSteps(s) === -24,
+                                                 "the ship at the left wall");
+            } finally {
+                await page.keyboard.up("ArrowLeft");
+            }
+            await sleep(300);
+            const later = await harness.canvasPixels(page);
+            await page.screenshot({ path: path.join(screenshots, "page_ship_at_left_wall.png") });
+            for (const shot of [atWall, later]) {
+                assert.equal(scene.shipSteps(shot), -24, "the ship at the wall");
+                const shown = new Set(scene.scoreInk(shot));
+                const hidden = ink.filter((at) => !shown.has(at));
+                assert.equal(hidden.length, 0, `${hidden.length} of the score's ${ink.length} white pixels hidden`);
+            }
+        });
+    });
+
+    describe("the field's focus", () => {
+        before(async () => {
+            game = await harness.openGame(browser, server.url, { clock: true });
+        });
+        after(async () => {
+            assert.deepEqual(game.errors, [], "no error on the page");
+            await game.page.close();
+        });
+
+        // The right arrow moves the ship two steps, and the left brings it back, so
+        // that it never reaches a wall.
+        const shipNow = async () => scene.shipSteps(await harness.canvasPixels(game.page));
+        async function arrowsMoveTheShip(what) {
+            const before = await shipNow();
+            for (const [key, there] of [["ArrowRight", (s) => s >= before + 2], ["ArrowLeft", (s) => s <= before]]) {
+                await game.page.keyboard.down(key);
+                try {
+                    await harness.waitScene(game.page, (s) => there(scene.shipSteps(s)),
+                                            `the ship moved by ${key} ${what}`, 3000);
+                } finally {
+                    await game.page.keyboard.up(key);
+                }
+            }
+        }
+
+        it("takes the focus back at a click anywhere beside the field, and the arrows move the ship",
+           async () => {
+            const { page } = game;
+            const field = await page.$eval("#field", (c) => c.getBoundingClientRect().toJSON());
+            const clicks = [
+                // where, and whether the field has the focus before
+                ["the page's corner", { x: 5, y: 5 }, true],
+                ["the page's corner", { x: 5, y: 5 }, false],
+                ["beside the field's right edge", { x: field.right + 20, y: field.top + 300 }, false],
+                ["under the field, where the line is", { x: field.left + field.width / 2,
+                                                         y: field.bottom + 24 }, false],
+            ];
+            for (const [where, point, focusedBefore] of clicks) {
+                const what = `after a click on ${where}, the field ${focusedBefore ? "focused" : "not"} before`;
+                if (!focusedBefore) {
+                    await page.evaluate(() => document.getElementById("field").blur());
+                    assert.equal(await page.evaluate(() => document.activeElement.id), "", what);
+                }
+                await page.mouse.click(point.x, point.y);
+                assert.equal(await page.evaluate(() => document.activeElement.id), "field", what);
+                await arrowsMoveTheShip(what);
+            }
+        });
+
+        // The line that tells of the lost focus, its text and its box, the field's box,
+        // and whether the field has the keys.
+        const focusLine = (page) => page.evaluate(() => {
+            const box = (e) => e.getBoundingClientRect().toJSON();
+            const line = document.getElementById("focus-lost");
+            const field = document.getElementById("field");
+            return { text: line.textContent, live: line.getAttribute("aria-live"), line: box(line),
+                     field: box(field), keys: document.activeElement === field && document.hasFocus() };
+        });
+        // How many pixels of `r` on the screen are white, as the line's letters are.
+        async function whitePixels(page, r) {
+            const x = Math.max(0, Math.floor(r.left)), y = Math.max(0, Math.floor(r.top));
+            const shot = await harness.screenPixels(page, {
+                x, y, width: Math.ceil(r.right) - x, height: Math.ceil(r.bottom) - y });
+            let white = 0;
+            for (let at = 0; at < shot.data.length; at += 4) {
+                white += shot.data[at] > 200 && shot.data[at + 1] > 200 && shot.data[at + 2] > 200;
+            }
+            return white;
+        }
+
+        it("says so under the field while the field has not the focus, and no more once it has",
+           async () => {
+            const { page } = game;
+            const field = await page.$eval("#field", (c) => c.getBoundingClientRect().toJSON());
+            // The strip under the field, where the line goes on this page.
+            const strip = { left: 0, top: field.bottom + 2, right: 900, bottom: 760 };
+            assert.equal(await whitePixels(page, strip), 0, "nothing said while the field has the focus");
+            let other = null;
+            const losses = [
+                ["the page itself",
+                 () => page.evaluate(() => document.getElementById("field").blur()),
+                 () => page.mouse.click(5, 5)],
+                // As an extension's field would, or one the player opened in the page.
+                ["an element of another's",
+                 () => page.evaluate(() => {
+                     const input = document.createElement("input");
+                     input.id = "stranger";
+                     input.style = "position: fixed; left: 0; top: 0";
+                     document.body.append(input);
+                     input.focus();
+                 }),
+                 () => page.click("#field")],
+                // The window loses the focus: its page is hidden meanwhile, and the field
+                // has it again as the page comes back.
+                ["another tab",
+                 async () => {
+                     other = await browser.newPage();
+                     await other.bringToFront();
+                 },
+                 async () => {
+                     await page.bringToFront();
+                     await other.close();
+                 }],
+            ];
+            for (const [to, lose, back] of losses) {
+                const steps = scene.formationSteps(await harness.canvasPixels(page), 41);
+                await lose();
+                let seen = await focusLine(page);
+                assert.equal(seen.keys, false, `the focus lost to ${to}`);
+                assert.equal(seen.text, "Click the field to play", `the focus lost to ${to}`);
+                assert.equal(seen.live, "polite");
+                assert.deepEqual(seen.field, field, "the field stays where it was");
+                if (to !== "another tab") {
+                    // Under the field, clear of it, on the page.
+                    assert.ok(seen.line.top > field.bottom + 1 && seen.line.bottom <= 760, JSON.stringify(seen.line));
+                    assert.ok(seen.line.left >= 0 && seen.line.right <= 900, JSON.stringify(seen.line));
+                    assert.ok(await whitePixels(page, seen.line) > 100, `the line shown, the focus lost to ${to}`);
+                    await page.screenshot({ path: path.join(screenshots, "page_focus_lost.png") });
+                }
+                // The game runs on meanwhile.
+                await letTimePass(page, 4000);
+                await back();
+                await harness.waitScene(page, (s) => scene.formationSteps(s, 41) >= steps + 2,
+                                        `the enemies two steps on, the focus lost to ${to}`);
+                await page.waitForFunction(() => document.getElementById("focus-lost").textContent === "",
+                                           { timeout: 5000 }).catch(() => {});
+                seen = await focusLine(page);
+                assert.equal(seen.keys, true, `the focus back from ${to}`);
+                assert.equal(seen.text, "", `the line gone with the focus back from ${to}`);
+                assert.equal(await whitePixels(page, strip), 0, `nothing shown with the focus back from ${to}`);
+                await page.evaluate(() => document.getElementById("stranger")?.remove());
+                await arrowsMoveTheShip(`with the focus back from ${to}`);
+            }
+        });
+
+        it("puts the line beside the field at every size, where it can clear of it", async () => {
+            const { page } = game;
+            const sizes = [
+                // the viewport, and where the line goes: under the field, at its
+                // right, or, where the room leaves neither, over its upper edge
+                [{ width: 900, height: 760, deviceScaleFactor: 1 }, "under"],
+                [{ width: 1366, height: 657, deviceScaleFactor: 1 }, "right"],
+                [{ width: 390, height: 844, deviceScaleFactor: 3 }, "under"],
+                [{ width: 844, height: 390, deviceScaleFactor: 3 }, "right"],
+                [{ width: 760, height: 660, deviceScaleFactor: 1 }, "over"],
+            ];
+            for (const [viewport, where] of sizes) {
+                const what = `${viewport.width} x ${viewport.height}`;
+                await page.setViewport(viewport);
+                await page.evaluate(() => dispatchEvent(new Event("resize")));
+                await sleep(500);  // sized afresh
+                const before = await focusLine(page);
+                await page.evaluate(() => document.getElementById("field").blur());
+                const { line, field, text } = await focusLine(page);
+                assert.equal(text, "Click the field to play", what);
+                assert.deepEqual(field, before.field, `the field stays where it was at ${what}`);
+                assert.ok(line.left >= 0 && line.top >= 0 && line.right <= viewport.width &&
+                          line.bottom <= viewport.height, `the line on the page at ${what}: ${JSON.stringify(line)}`);
+                const clear = { under: line.top > field.bottom + 1, right: line.left > field.right + 1,
+                                over: line.top > field.top && line.bottom < field.bottom };
+                assert.ok(clear[where], `the line ${where} the field at ${what}: ${JSON.stringify([line, field])}`);
+                if (where === "right") {
+                    assert.ok(Math.abs(line.bottom - field.bottom) < 0.5, `level with the field's lower edge at ${what}`);
+                }
+                assert.ok(await whitePixels(page, line) > 50, `the line shown at ${what}`);
+                await page.screenshot({
+                    path: path.join(screenshots, `page_focus_lost_${viewport.width}x${viewport.height}.png`) });
+                await page.mouse.click(2, 2);
+                assert.equal((await focusLine(page)).text, "", what);
+            }
+        });
+
+        it("says nothing of the focus once the game has stopped on an error", async () => {
+            const { page } = game;
+            // As the page tells that the program has stopped, in place of the field.
+            await page.evaluate(() => {
+                const notice = document.getElementById("start-failure");
+                notice.textContent = "Brellix has stopped on an error.";
+                notice.hidden = false;
+                document.getElementById("field").blur();
+            });
+            assert.equal(await page.$eval("#focus-lost", (e) => e.getClientRects().length), 0,
+                         "a line shown with the notice");
+        });
     });
 
     describe("a game on other screens", () => {
@@ -228,6 +437,11 @@ describe("the page", () => {
                 // device pixels, then CSS pixels
                 [{ width: 900, height: 760, deviceScaleFactor: 2 }, [1410, 1264, 705, 632]],
                 [{ width: 1024, height: 500, deviceScaleFactor: 1 }, [529, 474, 529, 474]],
+                // Smaller than the field at its smallest quarter: as large as its room
+                // (the viewport less the field's frame) allows, down to none.
+                [{ width: 120, height: 110, deviceScaleFactor: 1 }, [118, 106, 118, 106]],
+                [{ width: 3, height: 3, deviceScaleFactor: 1 }, [1, 1, 1, 1]],
+                [{ width: 2, height: 2, deviceScaleFactor: 1 }, [0, 0, 0, 0]],
                 [{ width: 900, height: 760, deviceScaleFactor: 1 }, [705, 632, 705, 632]],
             ];
             for (const [viewport, expected] of cases) {
@@ -374,6 +588,9 @@ describe("the page", () => {
                 stopped: !document.getElementById("start-failure").hidden,
             }));
             assert.deepEqual(page, { box: false, stopped: false });
+            // Over, the game wants no keys, and the page says nothing of them.
+            await game.page.evaluate(() => document.getElementById("field").blur());
+            assert.equal(await game.page.$eval("#focus-lost", (e) => e.textContent), "", "no line at the end");
             await game.page.close();
         });
     });
@@ -420,6 +637,17 @@ describe("the page", () => {
                 focused: document.activeElement.textContent,
             }));
             assert.deepEqual(box, { title: "zarnok", text: "You Lose", buttons: ["OK"], focused: "OK" });
+            // The box has the keys: the page says nothing of the field's, nor once the
+            // window has lost the focus and has it again.
+            const focusLine = () => page.$eval("#focus-lost", (e) => e.textContent);
+            assert.equal(await focusLine(), "", "no line under the box");
+            const other = await browser.newPage();
+            await other.bringToFront();
+            assert.equal(await focusLine(), "", "no line under the box in a tab behind");
+            await page.bringToFront();
+            await other.close();
+            assert.equal(await page.evaluate(() => document.activeElement.textContent), "OK");
+            assert.equal(await focusLine(), "", "no line under the box");
 
             // While it is up, the field stands as it is: no tick, no key gets through.
             // It covers the losing step: the enemies up to the one past the line (32)
@@ -458,6 +686,7 @@ describe("the page", () => {
             assert.ok(stopped > -24, `the ship ran on to the wall: ${stopped}`);
             console.log(`the ship stopped ${stopped} steps from its start`);
             assert.equal(await page.evaluate(() => document.activeElement.id), "field");
+            assert.equal(await focusLine(), "", "no line once the box is gone");
         });
 
         it("takes Escape, the space bar and a click on OK for OK as well",

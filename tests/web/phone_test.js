@@ -254,6 +254,29 @@ describe("the page on a phone", () => {
             assert.equal(await game.page.evaluate(() => document.activeElement.id), "field");
         });
 
+        it("says nothing of the field's focus, and gives it back to the field at a tap anywhere",
+           async () => {
+            const { page } = game;
+            const focusLine = () => page.$eval("#focus-lost", (e) => e.textContent);
+            const blur = () => page.evaluate(() => document.getElementById("field").blur());
+            const focused = () => page.evaluate(() => document.activeElement.id);
+            await blur();
+            assert.equal(await focusLine(), "", "a line on a touch screen");
+            // A control needs no focus given first.
+            const before = await shipSteps();
+            await fingers.press(1, at.Right);
+            await sleep(400);
+            await fingers.lift(1);
+            assert.ok(await shipSteps() >= before + 2, "Right moves the ship");
+            assert.equal(await focused(), "field");
+            // A tap between the controls gives the field the focus too, for a
+            // keyboard's arrows.
+            await blur();
+            await fingers.tap({ x: UPRIGHT.width / 2, y: at.Right.y });
+            assert.equal(await focused(), "field");
+            assert.equal(await focusLine(), "", "a line on a touch screen");
+        });
+
         // Chromium's pinch comes as the platform's own (a touchpad's) and as a touch
         // screen's. Headless Chromium on Linux zooms no page at a double tap, nor at a
         // touch screen's pinch: the plain page shows only that the touchpad's pinch zooms.

@@ -136,9 +136,23 @@ function scoreMask(shot) {
     return mask;
 }
 
+// The score's white pixels, as indexes into the shot's pixels: text brighter than any
+// ball's highlight, so that the ship standing under the label adds none of them.
+function scoreInk(shot) {
+    const ink = [];
+    for (let y = SCORE_BOX.y; y < SCORE_BOX.y + SCORE_BOX.height; ++y) {
+        for (let x = SCORE_BOX.x; x < SCORE_BOX.x + SCORE_BOX.width; ++x) {
+            if (pixel(shot, x, y).every((v) => v >= 240)) {
+                ink.push(y * shot.width + x);
+            }
+        }
+    }
+    return ink;
+}
+
 const { px, ballAt, shipSteps, formationSteps, bullets } = atScale(1);
 
 module.exports = {
     BALL, ENEMIES, SCORE_BOX, enemyPlace, ballAt, shipSteps, formationSteps,
-    bullets, scoreMask, isGrey, isGreen, px, atScale, pixel,
+    bullets, scoreMask, scoreInk, isGrey, isGreen, px, atScale, pixel,
 };

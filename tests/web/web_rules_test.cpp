@@ -107,7 +107,13 @@ struct GeometryCase {
 TEST(CanvasGeometry, FollowsThePixelRatioAndFitsTheViewport) {
     const GeometryCase cases[] = {
         {"1x in a large viewport", 1, {1280, 800}, {705, 632}, 705, 632},
-        {"viewport unknown", 1, {0, 0}, {705, 632}, 705, 632},
+        // Below the smallest quarter, the field as large as the room allows, never
+        // larger, down to none in no room.
+        {"a room smaller than a quarter's field", 1, {100, 100}, {100, 90}, 100, 90},
+        {"a room smaller than a quarter's field at 2x", 2, {100, 100}, {200, 179}, 100, 89.5},
+        {"a room of one pixel", 1, {1, 1}, {1, 1}, 1, 1},
+        {"no room", 1, {0, 0}, {0, 0}, 0, 0},
+        {"no room at 3x", 3, {0, 5}, {0, 0}, 0, 0},
         {"2x screen", 2, {1280, 800}, {1410, 1264}, 705, 632},
         {"page zoom 125 %", 1.25, {1024, 640}, {881, 790}, 704.8, 632},
         {"page zoom 110 %", 1.1, {1163, 727}, {776, 695}, 776 / 1.1, 695 / 1.1},
@@ -123,7 +129,8 @@ TEST(CanvasGeometry, FollowsThePixelRatioAndFitsTheViewport) {
         EXPECT_EQ(g.backing, c.backing) << c.what;
         EXPECT_NEAR(g.cssWidth, c.cssWidth, 1e-9) << c.what;
         EXPECT_NEAR(g.cssHeight, c.cssHeight, 1e-9) << c.what;
-        EXPECT_LE(g.cssWidth, c.viewport.width > 0 ? c.viewport.width : 1e9) << c.what;
+        EXPECT_LE(g.cssWidth, c.viewport.width) << c.what;
+        EXPECT_LE(g.cssHeight, c.viewport.height) << c.what;
     }
 }
 
@@ -151,7 +158,8 @@ TEST(CanvasGeometry, FillsItsRoomOnATouchScreen) {
          {1076, 966},
          1076 / 2.625,
          368},
-        {"room unknown: the layout's size", 3, {0, 0}, {2115, 1896}, {2115, 1896}, 705, 632},
+        {"no room: no field", 3, {0, 0}, {0, 0}, {0, 0}, 0, 0},
+        {"a room of a few pixels", 3, {2, 2}, {6, 5}, {6, 6}, 2, 2},
     };
     for (const FillCase& c : cases) {
         const auto g = runtime::web::canvasGeometry(c.ratio, c.room, 10575, 9480,
@@ -191,6 +199,16 @@ TEST(PictureChoice, IndexesOnlyTheDrawingsEachPictureHas) {
 
 // The page fetches each drawing by its file's name: the file of each is the one the
 // program's own drawing is made from, byte for byte.
+// A picture the page can have at no scale ends the game with the report, naming the
+// picture's file: not found, or no picture.
+TEST(PictureChoice, ReportsAPictureLostAtEveryScaleByItsFile) {
+    const runtime::FormLayout form = layout::zarnokLayout();
+    EXPECT_EQ(runtime::web::lostPicture(form.pictures[0], false).reportLine(),
+              "Run-time error '53': File not found: grey_ball.jpg");
+    EXPECT_EQ(runtime::web::lostPicture(form.pictures[0], true).reportLine(),
+              "Run-time error '481': Invalid picture: grey_ball.jpg");
+}
+
 TEST(PictureChoice, NamesTheFileOfEachDrawingThatHoldsIt) {
     const runtime::FormLayout form = layout::zarnokLayout();
     EXPECT_EQ(runtime::web::drawingFile(form.pictures[0], 0), "grey_ball.jpg");

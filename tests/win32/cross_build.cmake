@@ -16,14 +16,25 @@ foreach(step configure build)
     endif()
 endforeach()
 
-file(MAKE_DIRECTORY ${BINARY_DIR}/test-pads)
-# The scripted pads' XInput DLL of the gamepad test, beside the build rather than in
-# it: it is the test's, and never goes out with the program.
-execute_process(
-    COMMAND x86_64-w64-mingw32-gcc-posix -std=c11 -O2 -Wall -Wextra -Werror -shared
-            -o ${BINARY_DIR}/test-pads/xinput1_4.dll
-            ${SOURCE_DIR}/tests/win32/scripted_xinput.c -static-libgcc
-    RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-    message(FATAL_ERROR "the scripted XInput DLL failed to build (${status})")
-endif()
+# The tests' own Windows files, beside the build rather than in it: they never go out
+# with the program. The scripted pads' XInput of the gamepad tests; the stranger's DLL
+# of the test of where the program takes its DLLs from, and that test's control.
+foreach(file test-pads/xinput1_4.dll:scripted_xinput test-dlls/marker.dll:marker_dll
+             test-dlls/search_order_probe.exe:search_order_probe)
+    string(REPLACE ":" ";" parts ${file})
+    list(GET parts 0 output)
+    list(GET parts 1 source)
+    get_filename_component(folder ${BINARY_DIR}/${output} DIRECTORY)
+    file(MAKE_DIRECTORY ${folder})
+    set(kind)
+    if(output MATCHES "[.]dll$")
+        set(kind -shared)
+    endif()
+    execute_process(
+        COMMAND x86_64-w64-mingw32-gcc-posix -std=c11 -O2 -Wall -Wextra -Werror ${kind}
+                -o ${BINARY_DIR}/${output} ${SOURCE_DIR}/tests/win32/${source}.c -static-libgcc
+        RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "the test's ${output} failed to build (${status})")
+    endif()
+endforeach()

@@ -29,6 +29,8 @@ class Dragging(unittest.TestCase):
         self.server = stack.enter_context(xserver.XServer(*SCREEN))
         stack.enter_context(wine_harness.window_manager(self.server))
         stack.callback(wine_harness.stop_wineserver)
+        # Its own density, as every game sets, rather than the last test's in the prefix.
+        wine_harness.set_dpi(self.server, 96)
         env = dict(harness.game_environment(wine_harness.wine_environment(wine_harness.prefix())),
                    DISPLAY=self.server.name)
         desktop = "/desktop=brellix,%dx%d" % SCREEN

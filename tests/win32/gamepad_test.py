@@ -20,9 +20,12 @@ class PadCase(ShipWatch, unittest.TestCase):
         stack = ExitStack()
         self.addCleanup(stack.close)
         self.pads = stack.enter_context(pads.PadFolder())
-        self.game = pads.enter_game(stack, self.pads)
+        self.game = self.start_game(stack)
         self.game.wait_scene(lambda s: scene.ship_steps(s) == 0, what="the ship at its start")
         self.game.focus()
+
+    def start_game(self, stack):
+        return pads.enter_game(stack, self.pads)
 
     def plugged_in(self):
         self.pads.plug_in()

@@ -1,7 +1,7 @@
 """zarnok.exe under Wine as a player meets it: the window "Brellix" with its client area
-at 96 dpi, the start scene, the arrow and fire keys, Alt with them as without it, a
-release back in the window after keys played elsewhere, and a close that ends it at
-once, also with Alt+F4."""
+at 96 dpi, the start scene, the arrow and fire keys, the score readable over the ship at
+the left wall, Alt with them as without it, a release back in the window after keys
+played elsewhere, and a close that ends it at once, also with Alt+F4."""
 
 import math
 import time
@@ -11,6 +11,7 @@ from contextlib import ExitStack
 from brellix_testing import harness
 from brellix_testing import pictures
 from brellix_testing import player_scripts
+from brellix_testing.ship_watch import ShipWatch
 from brellix_testing import wine_harness
 from brellix_testing import xserver
 from brellix_testing import zarnok_scene as scene
@@ -24,7 +25,7 @@ def drawn(shot):
     return scene.ship_drawn(shot) and scene.score_pixels(shot)
 
 
-class Playing(unittest.TestCase):
+class Playing(ShipWatch, unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.game = wine_harness.start_game(cls)
@@ -94,6 +95,14 @@ class Playing(unittest.TestCase):
         self.assertEqual(x, round((SHIP_CENTRE_TWIPS + scene.SHIP_STEP * stopped) / 15))
         self.assertLessEqual(y, scene.SHIP_START[1])
         self.assertEqual(scene.white_outside_score(shot), (x, y) + (x + 4, y + 11))
+
+    def test_4_the_score_over_the_ship_at_the_left_wall(self):
+        self.game.focus()
+        # Once the bullet has gone, the score stands as it will.
+        shot = self.game.wait_scene(lambda s: scene.white_outside_score(s) is None,
+                                    what="no bullet in flight")
+        self.assert_score_shows_over_ship_at_left_wall(scene.score_pixels(shot),
+                                                       "wine_ship_at_left_wall")
 
 
 class Keys(unittest.TestCase):
@@ -165,6 +174,11 @@ class Keys(unittest.TestCase):
         self.assertLessEqual(abs(stopped - before), 2, "the ship stopped late")
 
 
+def edge_at(twips, scale):
+    """A place in twips as the game rounds it to the pixel at `scale`."""
+    return math.floor(twips * scale / 15 + 0.5)
+
+
 class Scales(unittest.TestCase):
     """The window at the scale the screen's density gives, snapped to quarters, and
     lowered in quarters where the window with its caption would not fit the screen;
@@ -177,21 +191,32 @@ class Scales(unittest.TestCase):
         ((1600, 1200), 144, 1.5, None),
         ((1600, 1200), 192, 1.75, None),  # 2 would be 1264 high, taller than the screen
         ((1024, 600), 96, 0.75, None),  # 1 would be 632 high, with the caption more than 600
+        # Wine's LogPixels above Windows' largest, 500 %: the window with Wine's frame
+        # for 1000 dpi, a caption 192 high, fitted to the screen, the field no wider
+        # than the system's smallest window at that density; and on a screen that
+        # would hold the field at 5.25, it is drawn at 5.
+        ((1024, 768), 1000, 0.75, None),
+        ((4000, 3600), 1000, 5, None),
     ]
 
     def test_each_screen(self):
         for screen, dpi, scale, ship in self.CASES:
             with self.subTest(screen=screen, dpi=dpi), ExitStack() as stack:
                 game = wine_harness.enter_game(stack, screen, dpi)
-                shot = game.wait_scene(lambda s: s.bounds(0, 0, s.width, s.height,
+                # Looked for where it starts: a search of the whole of a large field
+                # takes seconds, in which the formation steps down.
+                left, top = (edge_at(t, scale) for t in SHIP_START_TWIPS)
+                shot = game.wait_scene(lambda s: s.bounds(left - 4, top - 4,
+                                                          left + edge_at(750, scale) + 4,
+                                                          top + edge_at(750, scale) + 4,
                                                           harness.is_green),
-                                       what="the ship drawn")
+                                       what="the ship drawn at its start")
                 shot.save("wine_%d_dpi_%dx%d" % ((dpi,) + screen))
                 self.check_scene(game, shot, screen, scale, ship)
 
     def check_scene(self, game, shot, screen, scale, ship):
         def edge(twips):
-            return math.floor(twips * scale / 15 + 0.5)
+            return edge_at(twips, scale)
 
         geometry = game.window.get_geometry()
         self.assertEqual((geometry.width, geometry.height), (edge(10575), edge(9480)))

@@ -1,5 +1,6 @@
 """The built zarnok.exe read as Windows reads it: a 64-bit windowed program, hardened,
-that imports only DLLs every Windows has, and that carries in its own resources the
+that imports only DLLs that Windows takes from its own folder whatever lies beside the
+program, and that carries in its own resources the
 icon and the U.S. English version record of the resource script (the same checks as
 for the compiled script alone), and a manifest making it aware of each screen's density.
 
@@ -17,10 +18,17 @@ import pe_file
 
 PROGRAM = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else ""
 
-# What Windows itself carries; anything else (libstdc++-6.dll, libgcc_s_seh-1.dll,
-# libwinpthread-1.dll, libssp-0.dll) would have to be shipped beside the program.
-SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "advapi32.dll", "msvcrt.dll",
-               "ole32.dll", "winmm.dll"}
+# Windows 10 1607's Known DLLs (the values of HKLM\SYSTEM\CurrentControlSet\Control\
+# Session Manager\KnownDLLs), which Windows loads from its own folder only. Any other
+# DLL a program imports is looked for beside the program first, where anyone may put
+# one of that name: a system DLL of another name (winmm.dll) is loaded at run time
+# from the system folder, and the mingw runtime's (libstdc++-6.dll, libgcc_s_seh-1.dll,
+# libwinpthread-1.dll, libssp-0.dll) are linked in.
+KNOWN_DLLS = {name + ".dll" for name in (
+    "advapi32", "clbcatq", "combase", "comdlg32", "coml2", "difxapi", "gdi32", "gdiplus",
+    "imagehlp", "imm32", "kernel32", "msctf", "msvcrt", "normaliz", "nsi", "ole32",
+    "oleaut32", "psapi", "rpcrt4", "sechost", "setupapi", "shcore", "shell32", "shlwapi",
+    "user32", "wldap32", "wow64", "wow64cpu", "wow64win", "ws2_32")}
 
 
 class ProgramFile(unittest.TestCase):
@@ -43,10 +51,10 @@ class ProgramFile(unittest.TestCase):
         # A base that may move needs the relocations to move it by.
         self.assertTrue(self.program.has_relocations())
 
-    def test_imports_only_dlls_that_windows_has(self):
+    def test_imports_only_known_dlls(self):
         imported = {name.lower() for name in self.program.imported_dlls()}
         self.assertIn("kernel32.dll", imported)
-        self.assertEqual(imported - SYSTEM_DLLS, set())
+        self.assertEqual(imported - KNOWN_DLLS, set())
 
     def test_manifest_asks_for_each_screens_density(self):
         manifests = [r for r in self.program.resources() if r.type == pe_file.RT_MANIFEST]

@@ -1,6 +1,8 @@
 """Makes the Wine prefix the Windows program's tests share, once: its first making
 takes a while, so a test fixture does it before them. Wine asks for nothing in it:
-no Mono or Gecko installer (WINEDLLOVERRIDES), and no display is given.
+no Mono or Gecko installer (WINEDLLOVERRIDES), and no display is given. A prefix
+made before gets Wine's own XInput back, if a pad test was ended with its scripted
+one in the prefix's system folder.
 
 Usage: wine_prefix.py path/to/prefix"""
 
@@ -11,12 +13,15 @@ import sys
 
 from brellix_testing import wine_harness
 
+import scripted_pads
+
 READY = ".brellix-ready"
 
 
 def main():
     prefix = os.path.abspath(sys.argv[1])
     if os.path.exists(os.path.join(prefix, READY)):
+        scripted_pads.put_back_wines_xinput(prefix)
         return
     shutil.rmtree(prefix, ignore_errors=True)
     os.makedirs(os.path.dirname(prefix), exist_ok=True)

@@ -7,6 +7,7 @@ import os
 import resource
 import string
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
@@ -19,10 +20,18 @@ from brellix_testing import zarnok_scene as scene
 
 import made_fonts
 
-# Desktops' Xft.dpi values that no screen has: the game draws at 1x and says so.
-IGNORED_XFT_DPI = ["0", "-1", "abc", "1e9", "1e300", "1", "nan"]
+# Desktops' Xft.dpi values that no screen has: the game draws at 1x and says so, with the
+# value as its line quotes it. Control characters come escaped, so that a terminal runs
+# none of them (a colour, a title, a line written over).
+IGNORED_XFT_DPI = [(value, '"%s"' % value) for value in
+                   ["0", "-1", "abc", "1e9", "1e300", "1", "nan"]] + [
+    ("\x1b[31m1e9\x1b[0m", r'"\x1B[31m1e9\x1B[0m"'),
+    ("\x1b]0;owned\x07", r'"\x1B]0;owned\x07"'),
+    ("96\r\x1b[2K", r'"96\r\x1B[2K"'),
+    ('9"6\\', r'"9\"6\\"'),
+]
 
-# (what, fonts as (file, family, characters), exit status, words of the one line)
+# (what, fonts as (file, family, characters[, damage]), exit status, words of the one line)
 FONT_CASES = [
     ("the only font has no digits",
      [("symbols.ttf", "MS Sans Serif", made_fonts.WITHOUT_DIGITS)], 1, 'lacks "0123456789"'),
@@ -31,6 +40,12 @@ FONT_CASES = [
     ("no font at all", [], 1, "no font is installed"),
     ("the nearest font has no digits, the next one has them",
      [("symbols.ttf", "MS Sans Serif", made_fonts.WITHOUT_DIGITS),
+      ("plain.ttf", "Plain", made_fonts.PRINTABLE)], 0, None),
+    ("the only font has every character and draws none",
+     [("broken.ttf", "MS Sans Serif", made_fonts.PRINTABLE, made_fonts.BROKEN_LOCA)], 1,
+     'draws nothing of "0123456789"'),
+    ("the nearest font draws nothing, the next one draws",
+     [("broken.ttf", "MS Sans Serif", made_fonts.PRINTABLE, made_fonts.BROKEN_LOCA),
       ("plain.ttf", "Plain", made_fonts.PRINTABLE)], 0, None),
 ]
 
@@ -43,6 +58,29 @@ DESCRIPTOR_CASES = [
     ("ulimit -n 6", 6, "too many open files"),
 ]
 SANITISER_WITHOUT_DESCRIPTORS = b"<memory cannot be printed>"
+
+# A value that has the game write a line on its log as it starts.
+XFT_DPI_TO_TELL = "\x1b[31mabc"
+# (what, how the game is started on the log it has): it plays, and a close ends it.
+# A shell closes standard input, output and error; Python makes stderr a pipe whose
+# reading end it has closed, with SIGPIPE back at its default action, which Python
+# itself ignores and an exec would hand on.
+STREAM_CASES = [
+    ("started with descriptors 0 to 2 closed",
+     ["sh", "-c", 'exec "$0" 0<&- 1>&- 2>&-']),
+    ("stderr a pipe whose reader has gone",
+     [sys.executable, "-c",
+      "import os, signal, sys\n"
+      "signal.signal(signal.SIGPIPE, signal.SIG_DFL)\n"
+      "read_end, write_end = os.pipe()\n"
+      "os.close(read_end)\n"
+      "os.dup2(write_end, 2)\n"
+      "os.execv(sys.argv[1], sys.argv[1:])"]),
+]
+# The game itself takes milliseconds; this is for a sanitised build's leak check at
+# exit on a busy machine, as in closing_in_play.py. The fault it catches is an end that
+# never comes.
+CLOSE_BOUND = 5.0
 
 
 class CreatedWindows:
@@ -108,17 +146,37 @@ class HostileSettings(unittest.TestCase):
         self.assertEqual(status, 0, game.stderr.decode(errors="replace"))
 
     def test_an_implausible_xft_dpi_is_ignored_in_one_line(self):
-        for value in IGNORED_XFT_DPI:
-            with self.subTest(xft_dpi=value):
+        for value, shown in IGNORED_XFT_DPI:
+            with self.subTest(xft_dpi=shown):
                 self.server.set_resources("Xft.dpi:\t%s\n" % value)
                 with harness.Game(self.server) as game:
                     self.assert_plays_and_closes(game)
                     lines = game.stderr.decode(errors="replace").splitlines()
-                    print("Xft.dpi %s: %s" % (value, lines))
+                    print("Xft.dpi %s: %s" % (shown, lines))
                     self.assertEqual(len(lines), 1, lines)
-                    self.assertIn('Xft.dpi "%s" is ignored' % value, lines[0])
+                    self.assertIn("Xft.dpi %s is ignored" % shown, lines[0])
                     self.assertIn("96 is used", lines[0])
+                    self.assertFalse([c for c in lines[0] if ord(c) < 0x20 or ord(c) == 0x7F],
+                                     lines[0])
         self.server.set_resources("")
+
+    def test_the_game_plays_without_standard_streams_or_a_reader_of_its_log(self):
+        self.server.set_resources("Xft.dpi:\t%s\n" % XFT_DPI_TO_TELL)
+        try:
+            for what, starter in STREAM_CASES:
+                with self.subTest(what), \
+                        harness.Game(self.server, command=starter + [harness.zarnok_path()]) \
+                        as game:
+                    game.wait_window()
+                    game.wait_scene(lambda s: scene.ship_drawn(s) and scene.score_pixels(s),
+                                    what="the ship and the score")
+                    status, seconds = game.close_and_time_exit()
+                    print("%s: status %d, %.0f ms after the close" % (what, status,
+                                                                      seconds * 1000))
+                    self.assertEqual(status, 0, game.stderr.decode(errors="replace"))
+                    self.assertLess(seconds, CLOSE_BOUND)
+        finally:
+            self.server.set_resources("")
 
     def test_fonts_without_the_characters_to_draw(self):
         for what, fonts, expected_status, words in FONT_CASES:

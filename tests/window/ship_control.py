@@ -1,5 +1,6 @@
 """The ship under the keyboard: the arrows move it a step per 100 ms while held,
-and other keys, whatever SDL calls them, leave it standing."""
+and other keys, whatever SDL calls them, leave it standing. At the left wall, under a
+window manager, the score stays readable over it."""
 
 import time
 import unittest
@@ -83,6 +84,21 @@ class ShipControl(ShipWatch, unittest.TestCase):
         time.sleep(0.6)
         self.game.key_up("percent")
         self.assertEqual(self.settled_steps(quiet=0.3), 0)
+
+
+class ScoreOverTheShip(ShipWatch, unittest.TestCase):
+    def setUp(self):
+        self.server = self.enterContext(xserver.XServer())
+        self.enterContext(harness.WindowManager(self.server))
+        self.game = self.enterContext(harness.ManagedGame(self.server))
+        self.game.wait_window()
+        self.game.focus()
+
+    def test_the_score_stays_readable_with_the_ship_at_the_left_wall(self):
+        start = self.game.wait_scene(lambda s: scene.ship_steps(s) == 0 and scene.score_pixels(s),
+                                     what="the ship and the score at their start")
+        self.assert_score_shows_over_ship_at_left_wall(scene.score_pixels(start),
+                                                       "ship_at_left_wall_under_the_score")
 
 
 if __name__ == "__main__":

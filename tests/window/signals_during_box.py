@@ -1,7 +1,8 @@
 """While the You Lose box is up: SIGTERM and SIGINT end the game at once with status
 0 (a logout or a kill does not wait on a box nobody may see), SIGHUP ends it by the
-signal; and on a screen too small for the window at 1x, where the window is drawn at
-a quarter, the box keeps the size of its text at 1x and stands larger than the window.
+signal, and SIGTERM ends it within a second with the X server stopped; and on a screen
+too small for the window at 1x, where the window is drawn at a quarter, the box keeps
+the size of its text at 1x and stands larger than the window.
 
 Every case is a game of its own, all started at once, so that they share the two
 minutes' wait for the box (closing_during_box.py has the window's own close button
@@ -17,7 +18,8 @@ from brellix_testing.screenshot import Screenshot
 from brellix_testing import xserver
 from brellix_testing import zarnok_scene as scene
 
-from signals import SIGNAL_CASES, send_and_time_exit
+from signals import (SIGNAL_CASES, STOPPED_BEFORE_SIGNAL, STOPPED_DISPLAY_BOUND,
+                     send_and_time_exit, stopped)
 
 BOX_TIMEOUT = scene.LOSING_SECONDS + 90
 SMALL_SCREEN = (320, 240)
@@ -40,6 +42,8 @@ class SignalsDuringTheBox(unittest.TestCase):
                 stack.enter_context(xserver.XServer())))
         small = stack.enter_context(xserver.XServer(*SMALL_SCREEN))
         cls.games["small"] = stack.enter_context(harness.Game(small))
+        cls.stopping = stack.enter_context(xserver.XServer())
+        cls.games["stopped"] = stack.enter_context(harness.Game(cls.stopping))
         for game in cls.games.values():
             game.wait_window()
 
@@ -50,6 +54,20 @@ class SignalsDuringTheBox(unittest.TestCase):
                 game.wait_box(BOX_TIMEOUT)
                 time.sleep(0.5)  # drawn, and waiting for its answer
                 send_and_time_exit(self, game, sig, status)
+
+    def test_a_signal_under_the_box_ends_the_game_with_the_x_server_stopped(self):
+        game = self.games["stopped"]
+        game.wait_box(BOX_TIMEOUT)
+        time.sleep(0.5)
+        with stopped(self.stopping.process):
+            time.sleep(STOPPED_BEFORE_SIGNAL)
+            status, seconds = game.time_exit(
+                first=lambda: game.process.send_signal(signal.SIGTERM))
+        print("SIGTERM under the box, the X server stopped: status %d after %.0f ms" % (
+            status, seconds * 1000))
+        self.assertEqual(status, 0, game.stderr.decode(errors="replace"))
+        self.assertEqual(game.stderr, b"")
+        self.assertLess(seconds, STOPPED_DISPLAY_BOUND)
 
     def test_on_a_small_screen_the_box_keeps_its_size(self):
         game = self.games["small"]

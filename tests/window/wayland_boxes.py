@@ -165,6 +165,28 @@ def pointer_out_and_in(server):
         x.close()
 
 
+def point_at_close_button(s, window):
+    """weston's pointer on the close button of libdecor's frame around the game's
+    window at `window` (x, y, width, height), at the right of its title bar above it,
+    at output scale 2, ready for a click. The frame learns where the pointer is from
+    its moves before it takes a click: they go in steps from the corner where weston's
+    pointer rests, as a hand moves it. weston's X11 back end follows the X pointer only
+    once it has seen the pointer enter its output's window, and the X server's pointer
+    has been inside that window, which fills the screen, since weston mapped it (an
+    enter it may have missed): the pointer is first taken out and in again."""
+    x, y, width, _ = window
+    close = (x + width - 16 * session.SCALE, y - 12 * session.SCALE)
+    pointer_out_and_in(s.server)
+    s.weston.park_pointer()
+    time.sleep(0.5)
+    start = (s.weston.width() - 1, session.OUTPUT[1] * session.SCALE - 1)
+    for k in range(1, 13):
+        s.server.xdotool("mousemove", str(start[0] + (close[0] - start[0]) * k // 12),
+                         str(start[1] + (close[1] - start[1]) * k // 12))
+        time.sleep(0.05)
+    time.sleep(0.5)
+
+
 class WaylandBoxes(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -227,26 +249,11 @@ class WaylandBoxes(unittest.TestCase):
             if k == 1:
                 self.another_client_takes_the_keyboard_and_goes(s)
         s.check_running()
-        # The frame's close button, at the right of libdecor's title bar above the
-        # window, where the window stands now: the game ends as asked, with status 0.
-        x, y, width, _ = session.window_box(s.weston.screenshot())
-        close = (x + width - 16 * session.SCALE, y - 12 * session.SCALE)
-        # The frame learns where the pointer is from its moves before it takes a click:
-        # they go in steps from the corner where weston's pointer rests, as a hand
-        # moves it. weston's X11 back end follows the X pointer only once it has seen
-        # the pointer enter its output's window, and the X server's pointer has been
-        # inside that window, which fills the screen, since weston mapped it (an
-        # enter it may have missed): the pointer is first taken out and in again.
+        # The frame's close button, where the window stands now: the game ends as
+        # asked, with status 0.
+        window = session.window_box(s.weston.screenshot())
         for attempt in range(1, 4):
-            pointer_out_and_in(s.server)
-            s.weston.park_pointer()
-            time.sleep(0.5)
-            start = (s.weston.width() - 1, session.OUTPUT[1] * session.SCALE - 1)
-            for k in range(1, 13):
-                s.server.xdotool("mousemove", str(start[0] + (close[0] - start[0]) * k // 12),
-                                 str(start[1] + (close[1] - start[1]) * k // 12))
-                time.sleep(0.05)
-            time.sleep(0.5)
+            point_at_close_button(s, window)
             s.weston.screenshot().save("wayland_before_closing_%d" % attempt)
             try:
                 status, _ = s.game.time_exit(timeout=6 if attempt < 3 else 20,

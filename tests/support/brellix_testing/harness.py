@@ -296,6 +296,16 @@ class ManagedGame(Game):
         self.xdotool("windowactivate", "--sync", str(target.id))
         xserver.poll(is_active, EXIT_TIMEOUT, what="the window to be active")
 
+    def close_by_window_manager(self):
+        """Asks the window manager to close the game's window, as a taskbar does; it
+        then asks the window as its own close button does."""
+        close = self.x.intern_atom("_NET_CLOSE_WINDOW")
+        message = xevent.ClientMessage(window=self.window, client_type=close,
+                                       data=(32, [X.CurrentTime, 2, 0, 0, 0]))
+        self.x.screen().root.send_event(
+            message, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+        self.x.flush()
+
     def frame_extents(self, window):
         """The window manager's frame around a window: left, right, top, bottom."""
         prop = window.get_full_property(self.x.intern_atom("_NET_FRAME_EXTENTS"),

@@ -58,18 +58,23 @@ def picture(name):
     return _cache[name]
 
 
-def mismatches(shot, place, name, tolerance=2):
+def mismatches(shot, place, name, tolerance=2, leave_out=None):
     """How many pixels of the picture drawn with its top-left at `place` differ
-    from the picture itself, by more than `tolerance` in any channel."""
+    from the picture itself, by more than `tolerance` in any channel; those in the
+    box `leave_out` (x0, y0, x1, y1 of the shot), where something may stand over
+    the picture, are not compared."""
     pic = picture(name)
     x0, y0 = place
     if x0 < 0 or y0 < 0 or x0 + pic.width > shot.width or y0 + pic.height > shot.height:
         return pic.width * pic.height
+    lx0, ly0, lx1, ly1 = leave_out or (0, 0, 0, 0)
     bad = 0
     for y in range(pic.height):
         got = shot.region(x0, y0 + y, x0 + pic.width, y0 + y + 1)[0]
         want = pic.rgb[y * pic.width * 3:(y + 1) * pic.width * 3]
         if got != want:
+            covered = ly0 <= y0 + y < ly1
             bad += sum(1 for i in range(0, len(got), 3)
-                       if max(abs(got[i + c] - want[i + c]) for c in range(3)) > tolerance)
+                       if not (covered and lx0 <= x0 + i // 3 < lx1) and
+                       max(abs(got[i + c] - want[i + c]) for c in range(3)) > tolerance)
     return bad

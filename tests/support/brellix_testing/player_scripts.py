@@ -20,6 +20,17 @@ def ship_at_rest(game, since=None):
     return stopped if scene.ship_steps(game.screenshot()) == stopped else None
 
 
+def ship_to_left_wall(game):
+    """Holds Left until the ship stands at the left wall, over the score: the
+    screenshot that first shows it there."""
+    game.key_down("Left")
+    try:
+        return game.wait_scene(lambda s: scene.ship_steps(s) == LEFT_LIMIT_STEPS, timeout=10,
+                               what="the ship at the left wall")
+    finally:
+        game.key_up("Left")
+
+
 def release_after_keys_elsewhere(game, other_window):
     """Holds Left in the game's window until the ship moves, lets it go in the other
     window and plays Right there, then presses and releases Right back in the game's

@@ -45,10 +45,12 @@ class XServer:
     installed no font packages for X: nothing of the game's may need them (SDL's
     own message box does, and fails there).
     `dpi` is the size the server says its screen has; `xft_dpi` the density a
-    desktop would set in the resource database (as xrdb does) before the game starts."""
+    desktop would set in the resource database (as xrdb does) before the game starts;
+    `depth` the bits a pixel of its screen, and so of every visual it offers."""
 
-    def __init__(self, width=1024, height=768, dpi=None, xft_dpi=None):
+    def __init__(self, width=1024, height=768, dpi=None, xft_dpi=None, depth=24):
         self.size = (width, height)
+        self.depth = depth
         self.dpi = dpi
         self.xft_dpi = xft_dpi
         self.process = None
@@ -59,7 +61,8 @@ class XServer:
         try:
             self.process = subprocess.Popen(
                 ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                 "%dx%dx24" % self.size, "-fp", "built-ins", "-nolisten", "tcp", "-noreset"] +
+                 "%dx%dx%d" % (self.size + (self.depth,)), "-fp", "built-ins",
+                 "-nolisten", "tcp", "-noreset"] +
                 (["-dpi", str(self.dpi)] if self.dpi else []),
                 pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                 start_new_session=True)

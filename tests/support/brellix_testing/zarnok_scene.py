@@ -25,9 +25,10 @@ def enemy_place(k, rows_down=0):
     return round(left / 15), round((top + 100 * rows_down) / 15)
 
 
-def ball_problems(shot, place, picture, colour_test, colour_name):
+def ball_problems(shot, place, picture, colour_test, colour_name, leave_out=None):
     """What is wrong with a ball that should stand with its top-left at `place`
-    (an empty list when nothing is)."""
+    (an empty list when nothing is); its pixels in the box `leave_out` are not
+    compared with the picture."""
     x, y = place
     problems = []
     centre = shot.pixel(x + BALL // 2, y + BALL // 2)
@@ -37,7 +38,7 @@ def ball_problems(shot, place, picture, colour_test, colour_name):
         if not is_black(shot.pixel(cx, cy)):
             problems.append("corner (%d, %d) is %s, not black" % (cx, cy, shot.pixel(cx, cy)))
     # The picture itself, pixel for pixel, in its square: that pins the place.
-    differ = pictures.mismatches(shot, place, picture)
+    differ = pictures.mismatches(shot, place, picture, leave_out=leave_out)
     if differ:
         problems.append("%d of its pixels are not the picture's (%s)" % (differ, picture))
     return problems
@@ -53,7 +54,8 @@ def enemy_gone(shot, k, rows_down=0):
 
 
 def ship_problems(shot, place=SHIP_START):
-    return ball_problems(shot, place, "green_ball.jpg", is_green, "green")
+    # Near the left wall the score is drawn over the ship.
+    return ball_problems(shot, place, "green_ball.jpg", is_green, "green", leave_out=SCORE_BOX)
 
 
 def ship_drawn(shot):
@@ -70,6 +72,12 @@ def score_pixels(shot):
             if is_white((row[i], row[i + 1], row[i + 2])):
                 found.add((x0 + i // 3, y0 + dy))
     return frozenset(found)
+
+
+def score_hidden(shot, ink):
+    """Those of the score's white pixels `ink` (as score_pixels gives them) that are
+    not white in `shot`: none while the score reads as it did."""
+    return ink - score_pixels(shot)
 
 
 def white_outside_score(shot, x0=0, y0=0, x1=None, y1=None):
@@ -93,7 +101,9 @@ def ship_steps(shot):
     """How many steps right of its start the ship stands, or None where it is not
     drawn exactly on a step's place."""
     for steps in range(-25, 25):
-        if pictures.mismatches(shot, ship_place(steps), "green_ball.jpg") == 0:
+        # Near the left wall the score is drawn over the ship: the rest pins its place.
+        if pictures.mismatches(shot, ship_place(steps), "green_ball.jpg",
+                               leave_out=SCORE_BOX) == 0:
             return steps
     return None
 
