@@ -106,7 +106,12 @@ std::string escaped(std::string_view text, bool quotesToo) {
 }  // namespace
 
 std::string quoted(std::string_view value) {
-    return "\"" + escaped(value, true) + "\"";
+    // Appended rather than prepended: g++ 12's -Wrestrict takes the insert at the front
+    // of a temporary for an overlapping copy (mingw-w64's release build).
+    std::string out = "\"";
+    out += escaped(value, true);
+    out += '"';
+    return out;
 }
 
 std::string printableLine(std::string_view line) {
