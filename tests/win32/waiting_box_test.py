@@ -3,7 +3,7 @@ the game's window, the box takes the keyboard and nothing flashes. In another
 program's window, the box waits: that program keeps the keyboard and stays above the
 game's window, a Return typed there is its own, and the program asks for the player's
 attention with FlashWindowEx on the game's window. Back in the game's window, the
-player finds the box with the keyboard, and Return dismisses it.
+player finds the box with the keyboard: Return dismisses it.
 
 Wine 8's FlashWindowEx goes no further than its own frame (it reaches no X11 state), so
 the call is read on Wine's +win channel: its trace, then its "semi-stub" note for a
@@ -127,11 +127,18 @@ class WaitingBox(unittest.TestCase):
             self.assertIsNotNone(game.top_level(harness.BOX_TITLE),
                                  "a Return elsewhere answered the box")
 
-            # Back from the task bar: Wine hands the keyboard on to the box.
+            # Back from the task bar: the game's window, activated, hands the keyboard
+            # on to the box. (Wine does so in its own windows only: the window
+            # manager's focus stays with the game's X window, whose keys Wine gives to
+            # the box's button.)
             game.xdotool("windowactivate", str(game.window.id))
-            xserver.poll(lambda: active_window(game) == box.id, harness.EXIT_TIMEOUT,
-                         what="the box to have the keyboard")
-            self.check_answered(game, box)
+            xserver.poll(lambda: active_window(game) in (game.window.id, box.id),
+                         harness.EXIT_TIMEOUT, what="the game to be active")
+            time.sleep(0.5)
+            game.tap("Return")
+            xserver.poll(lambda: game.top_level(harness.BOX_TITLE) is None, 10,
+                         what="Return to answer the box")
+            self.assertIsNone(game.process.poll(), "the program ended")
 
 
 if __name__ == "__main__":
