@@ -44,6 +44,14 @@ class BoxUnavailable : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// How a box opens. Where the game's window has the keyboard, the box takes it. Where it
+// has not (the player is in another program, or has the window minimised), the box
+// waits for the player: it leaves the keyboard where it is and the game's window where
+// it stands, and the game's window asks for the player's attention the platform's way
+// (its entry in the task bar flashes); once the player is back in the game's window,
+// the box has the keyboard as it would have had.
+enum class BoxFocus { TakeKeyboard, WaitForPlayer };
+
 // The refresh interval for a screen whose own is not known: a 60 Hz one's.
 inline constexpr Micros kFallbackRefreshInterval = 16'667;
 
@@ -79,7 +87,9 @@ class Backend : public Clock {
     // Modal: returns once the box is dismissed, with how it went; throws BoxUnavailable
     // when it cannot be shown. The game's window keeps being drawn meanwhile, from the
     // last frame, and a close of it asked for meanwhile leaves it, and the box, up.
-    virtual BoxAnswer showBox(const std::string& title, const std::string& text) = 0;
+    // `focus` is the core's choice.
+    virtual BoxAnswer showBox(const std::string& title, const std::string& text,
+                              BoxFocus focus) = 0;
     // One line of the program's log (stderr, the console).
     virtual void writeLog(const std::string& line) = 0;
     // Told, before a run-time error is reported, that the program is to end with status

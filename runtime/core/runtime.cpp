@@ -68,7 +68,7 @@ void Runtime::End() {
 
 BoxAnswer Runtime::showBox(const std::string& text) {
     try {
-        return backend_.showBox(boxTitle_, text);
+        return backend_.showBox(boxTitle_, text, boxFocus());
     } catch (const BoxUnavailable& e) {
         // A box the game waits on that never shows would leave it waiting unseen, or
         // playing on past an outcome: the program ends with the report instead.
@@ -76,6 +76,12 @@ BoxAnswer Runtime::showBox(const std::string& text) {
         throw RunError(kBoxUnavailableError,
                        std::string("The message box cannot be shown: ") + e.what());
     }
+}
+
+// A box takes the keyboard only from the game's own window: a Return typed for another
+// program is never the answer to a box the player has not seen.
+BoxFocus Runtime::boxFocus() const {
+    return gate_.hasKeyboard() ? BoxFocus::TakeKeyboard : BoxFocus::WaitForPlayer;
 }
 
 // The report goes the same way on every back end: one line on the log, then the box
@@ -89,7 +95,7 @@ void Runtime::report(const RunError& error) {
     }
     try {
         presentNow();
-        backend_.showBox(boxTitle_, line);
+        backend_.showBox(boxTitle_, line, boxFocus());
     } catch (const BoxUnavailable&) {
         // The line is on the log already, which is all that can be done.
     } catch (const ProgramEnd&) {

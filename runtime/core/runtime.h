@@ -85,6 +85,8 @@ class Runtime {
     [[gnu::noinline]] void report(const RunError& error);
     // Shows a box, or raises the runtime's error when none can be shown.
     [[gnu::noinline]] BoxAnswer showBox(const std::string& text);
+    // Whether a box opening now takes the keyboard or waits for the player.
+    BoxFocus boxFocus() const;
     // What start() and step() run, guarded.
     void loadForm();
     void waitAndDispatch();

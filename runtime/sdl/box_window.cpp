@@ -16,7 +16,8 @@ namespace {
 }  // namespace
 
 BoxWindow::BoxWindow(SDL_Window* parent, const std::string& title, const std::string& text,
-                     const std::string& face, float scale) {
+                     const std::string& face, float scale, BoxFocus focus)
+    : waiting_(focus == BoxFocus::WaitForPlayer) {
     // Centred over the game's window: a window manager places a dialog so by itself,
     // and where none runs it stands where it is put. Where a client cannot place its
     // windows (Wayland), the desktop places it by its parent.
@@ -46,12 +47,32 @@ BoxWindow::BoxWindow(SDL_Window* parent, const std::string& title, const std::st
     // Transient for the game's window, so that the desktop keeps it above and
     // treats the two as one application; no desktop needs it to show the box.
     SDL_SetWindowModalFor(window_.get(), parent);
-    markAsDialog(window_.get());
+    // A box that waits is no modal dialog yet: openbox raises a modal one's parent
+    // with it, over the program that has the keyboard.
+    markAsDialog(window_.get(), !waiting_);
+    if (waiting_) {
+        mapWithoutFocus(window_.get());
+    }
     SDL_ShowWindow(window_.get());
-    // It takes the keyboard also where no window manager hands it over.
+    if (!waiting_) {
+        takeKeyboard();
+    }
+    draw();
+}
+
+void BoxWindow::playerCameBack() {
+    if (!waiting_) {
+        return;
+    }
+    waiting_ = false;
+    makeModal(window_.get());
+    takeKeyboard();
+}
+
+// Also where no window manager hands it over.
+void BoxWindow::takeKeyboard() {
     SDL_RaiseWindow(window_.get());
     SDL_SetWindowInputFocus(window_.get());
-    draw();
 }
 
 bool BoxWindow::dismissedBy(const SDL_Event& event) {
@@ -59,6 +80,10 @@ bool BoxWindow::dismissedBy(const SDL_Event& event) {
         // Its own close button answers the box as OK does.
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
             return true;
+        }
+        // A box that waited is come to by the player who clicks on it.
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+            playerCameBack();
         }
         // Exposed, shown, moved...: drawing the small box again costs less than
         // telling which of these lost its contents.

@@ -482,8 +482,9 @@ struct SdlBackend::Impl {
     // BoxUnavailable when no box can be shown.
     //
     // On Wayland the box stands inside the game's window (runtime/sdl/in_window_box.h
-    // says why); elsewhere it is a window of its own.
-    void runBox(const std::string& title, const std::string& text) {
+    // says why); elsewhere it is a window of its own, which takes the keyboard as it
+    // opens or once the player is back in the game's window.
+    void runBox(const std::string& title, const std::string& text, BoxFocus focus) {
         if (waylandLost(wayland)) {
             throw BoxUnavailable("the connection to the Wayland compositor was lost");
         }
@@ -493,6 +494,11 @@ struct SdlBackend::Impl {
             std::optional<sdl::InWindowBox>& inWindowBox;
             ~Close() { inWindowBox.reset(); }
         } close{inWindowBox};
+        if (focus == BoxFocus::WaitForPlayer) {
+            // The urgency hint on X11, until the window has the keyboard again; on
+            // Wayland an activation request, where the compositor has the protocol.
+            SDL_FlashWindow(window.get(), SDL_FLASH_UNTIL_FOCUSED);
+        }
         std::optional<sdl::BoxWindow> box;
         try {
             if (wayland != nullptr) {
@@ -505,7 +511,7 @@ struct SdlBackend::Impl {
             } else {
                 // The box is drawn at the scale of the game's window, or larger.
                 box.emplace(window.get(), title, text, boxFace,
-                            sdl::boxScaleFor(scale.mapping().scale()));
+                            sdl::boxScaleFor(scale.mapping().scale()), focus);
             }
         } catch (const std::runtime_error& e) {
             throw BoxUnavailable(e.what());
@@ -538,6 +544,10 @@ struct SdlBackend::Impl {
                 endOnQuit(q.event);
                 if (box && windowOf(q.event) == box->windowId()) {
                     dismissed = box->dismissedBy(q.event) || dismissed;
+                } else if (box && ofGameWindow(q.event) && q.event.type == SDL_WINDOWEVENT &&
+                           q.event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                    box->playerCameBack();
+                    takeDuringBox(q.event);
                 } else if (!pads.take(q.event, t, keptFromBox)) {
                     takeDuringBox(q.event);
                 }
@@ -742,8 +752,8 @@ void SdlBackend::present(const Frame& frame) {
 
 // The form's loop stands still while the box is up: no timer event reaches the form
 // meanwhile, and the core has the timers count again from its close.
-BoxAnswer SdlBackend::showBox(const std::string& title, const std::string& text) {
-    impl_->runBox(title, text);
+BoxAnswer SdlBackend::showBox(const std::string& title, const std::string& text, BoxFocus focus) {
+    impl_->runBox(title, text, focus);
     return {now(), std::exchange(impl_->closeAskedUnderBox, false)};
 }
 

@@ -106,18 +106,53 @@ void leavePlacementToDesktop(SDL_Window* window) {
     XFlush(w->display);
 }
 
-void markAsDialog(SDL_Window* window) {
+void markAsDialog(SDL_Window* window, bool modal) {
     const std::optional<X11Window> w = x11WindowOf(window);
     if (!w || mapped(*w)) {
         return;
     }
     clearPosition(*w);
     setAtoms(*w, atom(*w, "_NET_WM_WINDOW_TYPE"), {atom(*w, "_NET_WM_WINDOW_TYPE_DIALOG")});
-    const Atom state = atom(*w, "_NET_WM_STATE");
-    std::vector<Atom> states = netWmState(*w, state);
-    states.push_back(atom(*w, "_NET_WM_STATE_MODAL"));
-    setAtoms(*w, state, states);
+    if (modal) {
+        const Atom state = atom(*w, "_NET_WM_STATE");
+        std::vector<Atom> states = netWmState(*w, state);
+        states.push_back(atom(*w, "_NET_WM_STATE_MODAL"));
+        setAtoms(*w, state, states);
+    }
     setMotifHints(*w);
+    XFlush(w->display);
+}
+
+void mapWithoutFocus(SDL_Window* window) {
+    const std::optional<X11Window> w = x11WindowOf(window);
+    if (!w || mapped(*w)) {
+        return;
+    }
+    const long never = 0;
+    XChangeProperty(w->display, w->window, atom(*w, "_NET_WM_USER_TIME"), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&never), 1);
+    XFlush(w->display);
+}
+
+void makeModal(SDL_Window* window) {
+    const std::optional<X11Window> w = x11WindowOf(window);
+    if (!w || !mapped(*w)) {
+        return;
+    }
+    // The state of a mapped window is the window manager's to change, asked by a
+    // message to the root window.
+    constexpr long kAdd = 1;
+    constexpr long kFromApplication = 1;
+    XEvent message{};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = w->window;
+    message.xclient.message_type = atom(*w, "_NET_WM_STATE");
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = kAdd;
+    message.xclient.data.l[1] = static_cast<long>(atom(*w, "_NET_WM_STATE_MODAL"));
+    message.xclient.data.l[3] = kFromApplication;
+    XSendEvent(w->display, DefaultRootWindow(w->display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &message);
     XFlush(w->display);
 }
 

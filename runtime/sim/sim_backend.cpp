@@ -24,11 +24,12 @@ void SimBackend::present(const Frame& frame) {
     ++frames_;
 }
 
-BoxAnswer SimBackend::showBox(const std::string& title, const std::string& text) {
+BoxAnswer SimBackend::showBox(const std::string& title, const std::string& text, BoxFocus focus) {
     if (boxesFail_) {
         throw BoxUnavailable("there is no display to show it on");
     }
     boxes_.push_back(text);
+    boxFocuses_.push_back(focus);
     boxTitles_.push_back(title);
     framesAtBoxes_.push_back(frames_);
     now_ += boxWait_;

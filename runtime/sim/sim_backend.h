@@ -18,7 +18,7 @@ class SimBackend : public Backend {
     void takeInput(std::vector<InputEvent>& events) override;
     TwipMapping mapping() const override { return mapping_; }
     void present(const Frame& frame) override;
-    BoxAnswer showBox(const std::string& title, const std::string& text) override;
+    BoxAnswer showBox(const std::string& title, const std::string& text, BoxFocus focus) override;
     void writeLog(const std::string& line) override { log_.push_back(line); }
     void runFailed() override { boxesWhenFailed_ = boxes_.size(); }
     void tickDispatched(const Control& timer, Micros due) override;
@@ -55,6 +55,8 @@ class SimBackend : public Backend {
     bool shown() const { return shown_; }
     const std::vector<std::string>& boxes() const { return boxes_; }
     const std::vector<std::string>& boxTitles() const { return boxTitles_; }
+    // Whether each box took the keyboard or waited for the player.
+    const std::vector<BoxFocus>& boxFocuses() const { return boxFocuses_; }
     const std::vector<std::string>& log() const { return log_; }
     // How many boxes had been shown when the back end was told that the run failed;
     // none while it has not been.
@@ -79,6 +81,7 @@ class SimBackend : public Backend {
     std::deque<InputEvent> pending_;
     std::vector<std::string> boxes_;
     std::vector<std::string> boxTitles_;
+    std::vector<BoxFocus> boxFocuses_;
     std::vector<long> framesAtBoxes_;
     std::vector<std::string> log_;
     std::optional<std::size_t> boxesWhenFailed_;

@@ -228,8 +228,11 @@ void WebBackend::present(const Frame& frame) {
 // which knows it came under the box and keeps it from the form. The box closed when
 // the page closed it: the worker hears of that a little later, after keys the player
 // may already have pressed, which must not count as pressed under the box. A page has
-// no close of its window to wait: a closed tab ends the program where it stands.
-BoxAnswer WebBackend::showBox(const std::string& title, const std::string& text) {
+// no close of its window to wait: a closed tab ends the program where it stands. In
+// its tab the box takes the keyboard from nothing outside the page, whatever `focus`
+// says.
+BoxAnswer WebBackend::showBox(const std::string& title, const std::string& text,
+                              BoxFocus /*focus*/) {
     if (page_box(title.c_str(), text.c_str()) == 0) {
         throw BoxUnavailable("the page cannot open its dialog");
     }

@@ -26,7 +26,7 @@ class WebBackend : public Backend {
     void takeInput(std::vector<InputEvent>& events) override;
     TwipMapping mapping() const override;
     void present(const Frame& frame) override;
-    BoxAnswer showBox(const std::string& title, const std::string& text) override;
+    BoxAnswer showBox(const std::string& title, const std::string& text, BoxFocus focus) override;
     void writeLog(const std::string& line) override { logLine(line); }
     void tickDispatched(const Control& timer, Micros due) override;
 

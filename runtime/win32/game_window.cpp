@@ -17,9 +17,32 @@ constexpr WORD kIconResource = 1;
 // A fixed frame: a caption with the system menu and minimising, no resizing edge.
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr DWORD kExStyle = 0;
+// Posted to the window once it is activated under the box, to hand the activation on.
+constexpr UINT kActivateBox = WM_APP + 1;
 // Windows' display settings offer 500 % at most; Wine's LogPixels, a value in the
 // registry, may say more (1000 dpi).
 constexpr double kLargestDpi = 480;
+
+// The box up over the window: the shown and enabled window it owns, if it has one.
+HWND boxOver(HWND owner) {
+    struct Search {
+        HWND owner;
+        HWND box = nullptr;
+    } search{owner, nullptr};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND w, LPARAM found) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(found);
+            if (GetWindow(w, GW_OWNER) == s->owner && IsWindowVisible(w) != 0 &&
+                IsWindowEnabled(w) != 0) {
+                s->box = w;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.box;
+}
 
 HICON loadIcon(HINSTANCE instance, int size) {
     return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
@@ -183,6 +206,22 @@ LRESULT GameWindow::take(UINT message, WPARAM wParam, LPARAM lParam) {
             return DefWindowProcW(window, message, wParam, lParam);
         case WM_SETFOCUS:
             inbox_.events.push_back({InputEvent::Type::FocusGained});
+            return 0;
+        case WM_ACTIVATE:
+            // Enabled under the box (WM_ENABLE), the window keeps the activation that a
+            // click or the taskbar gives it, where the system hands a disabled owner's
+            // on to its box. The player back at a box that waited for them finds it
+            // with the keyboard, as they would have had it in the window when it came;
+            // handed on once the activation is over.
+            if (boxWaits_ && LOWORD(wParam) != WA_INACTIVE && boxOver(window) != nullptr) {
+                PostMessageW(window, kActivateBox, 0, 0);
+            }
+            return DefWindowProcW(window, message, wParam, lParam);
+        case kActivateBox:
+            if (HWND box = boxOver(window); box != nullptr && GetActiveWindow() == window) {
+                boxWaits_ = false;
+                SetActiveWindow(box);
+            }
             return 0;
         case WM_KILLFOCUS:
             inbox_.events.push_back({InputEvent::Type::FocusLost});

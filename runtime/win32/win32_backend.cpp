@@ -47,6 +47,17 @@ void showSystemBox(HWND owner, const std::string& title, const std::string& text
     }
 }
 
+// The game's button in the task bar flashes until its window is in the foreground again.
+// Nothing asks for the foreground (SetForegroundWindow, MB_SETFOREGROUND): the box waits
+// for the player, and the program that has the keyboard keeps it.
+void askForAttention(HWND window) {
+    FLASHWINFO flash{};
+    flash.cbSize = sizeof(flash);
+    flash.hwnd = window;
+    flash.dwFlags = FLASHW_ALL | FLASHW_TIMERNOFG;
+    FlashWindowEx(&flash);
+}
+
 }  // namespace
 
 struct Win32Backend::Impl {
@@ -174,7 +185,7 @@ void Win32Backend::present(const Frame& frame) {
 // still meanwhile: the window procedure only notes what comes, and no timer event
 // reaches the form while a box is open. A close asked for meanwhile is told with the
 // box's answer.
-BoxAnswer Win32Backend::showBox(const std::string& title, const std::string& text) {
+BoxAnswer Win32Backend::showBox(const std::string& title, const std::string& text, BoxFocus focus) {
     const std::size_t noted = impl_->inbox.events.size();
     // What the pads do meanwhile goes to the form's loop with the rest, which knows it
     // came under the box and keeps it from the form.
@@ -183,6 +194,14 @@ BoxAnswer Win32Backend::showBox(const std::string& title, const std::string& tex
         win32::XInputPads& pads;
         ~Unwatch() { pads.stopWatchingBox(); }
     } unwatch{impl_->pads};
+    struct Arrived {
+        win32::GameWindow& window;
+        ~Arrived() { window.boxWaits(false); }
+    } arrived{impl_->window};
+    if (focus == BoxFocus::WaitForPlayer) {
+        impl_->window.boxWaits(true);
+        askForAttention(impl_->window.handle());
+    }
     showSystemBox(impl_->window.handle(), title, text);
     const std::vector<InputEvent>& events = impl_->inbox.events;
     const bool closeAsked =

@@ -25,7 +25,7 @@ class Win32Backend : public Backend {
     std::optional<Micros> refreshInterval() const override;
     TwipMapping mapping() const override;
     void present(const Frame& frame) override;
-    BoxAnswer showBox(const std::string& title, const std::string& text) override;
+    BoxAnswer showBox(const std::string& title, const std::string& text, BoxFocus focus) override;
     void writeLog(const std::string& line) override { logLine(line); }
 
     // The standard error where the program has one (started from a console, or under

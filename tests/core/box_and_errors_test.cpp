@@ -1,12 +1,15 @@
 // The box and the error report, as the runtime runs them on every back end.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/core/key_codes.h"
 #include "tests/core/probe_form.h"
 #include "tests/core/timer_form.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -157,6 +160,86 @@ TEST_F(BoxTest, ARunTimeErrorIsOneLineOnTheLogThenTheBoxThenStatusOne) {
     // Before the report's box, which a signal may end where it stands.
     EXPECT_EQ(backend().boxesWhenFailed(), 0U);
 }
+
+// Whether a box takes the keyboard, from where the keyboard was as it came. tmrA brings
+// a box at each tick, each up for a second, until two have come: the first at 100 ms,
+// the second a tick after the first was dismissed. The focus changes come stamped, in
+// one turn of the loop, taken at `takenAtMs`.
+struct BoxFocusCase {
+    const char* name;
+    std::vector<std::pair<Type, double>> changes;  // with when, in ms
+    double takenAtMs;
+    // The keyboard came back to the game's window while the first box was up, which
+    // the back end hands over once the box has gone.
+    bool backUnderFirstBox;
+    std::vector<runtime::BoxFocus> expected;
+};
+
+void PrintTo(const BoxFocusCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BoxFocusTest : public ::testing::TestWithParam<BoxFocusCase> {};
+
+TEST_P(BoxFocusTest, TakesTheKeyboardOnlyFromTheGamesWindow) {
+    const BoxFocusCase& c = GetParam();
+    ProbeForm probe;
+    probe.sim.start();
+    probe.control("tmrA").SetEnabled(runtime::True);
+    probe.sim.backend().answerBoxesAfter(1'000'000);
+    int boxes = 0;
+    probe.onTick = [&](const char* name) {
+        if (std::string(name) == "tmrA" && boxes < 2) {
+            ++boxes;
+            probe.rt().MsgBox("You Lose");
+        }
+    };
+    std::vector<InputEvent> changes;
+    for (const auto& [type, atMs] : c.changes) {
+        changes.push_back(key(type, 0, atMs));
+    }
+    probe.sim.stall(c.takenAtMs, changes);
+    if (c.backUnderFirstBox) {
+        probe.sim.advanceTo(100);
+        ASSERT_EQ(boxes, 1);
+        probe.sim.input(InputEvent(Type::FocusGained));
+    }
+    probe.sim.advance(1500);
+    ASSERT_EQ(boxes, 2);
+    EXPECT_EQ(probe.sim.backend().boxFocuses(), c.expected);
+}
+
+constexpr auto kTake = runtime::BoxFocus::TakeKeyboard;
+constexpr auto kWait = runtime::BoxFocus::WaitForPlayer;
+
+INSTANTIATE_TEST_SUITE_P(
+    Focus, BoxFocusTest,
+    ::testing::Values(
+        BoxFocusCase{"where the platform tells of no focus the window has it",
+                     {},
+                     50,
+                     false,
+                     {kTake, kTake}},
+        BoxFocusCase{
+            "the keyboard in another program", {{Type::FocusLost, 50}}, 60, false, {kWait, kWait}},
+        BoxFocusCase{"the keyboard back in the game's window before the box",
+                     {{Type::FocusLost, 30}, {Type::FocusGained, 60}},
+                     70,
+                     false,
+                     {kTake, kTake}},
+        BoxFocusCase{"the keyboard gone just after the box came, heard of in the same turn",
+                     {{Type::FocusLost, 150}},
+                     200,
+                     false,
+                     {kTake, kWait}},
+        BoxFocusCase{"the player back in the game's window under the first box",
+                     {{Type::FocusLost, 50}},
+                     60,
+                     true,
+                     {kWait, kTake}}),
+    [](const ::testing::TestParamInfo<BoxFocusCase>& param) {
+        return testing_support::caseName(param.param.name);
+    });
 
 // The program's end, asked for by the form or forced by an error: nothing of the
 // handler runs after it, nor any tick.

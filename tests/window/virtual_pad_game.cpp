@@ -26,6 +26,7 @@
 #include "game/zarnok.h"
 #include "layout/zarnok_layout.h"
 #include "runtime/core/runtime.h"
+#include "runtime/core/trace.h"
 #include "runtime/sdl/sdl_backend.h"
 #include "tests/support/losing_layout.h"
 
@@ -124,6 +125,10 @@ int main(int argc, char** argv) {
     try {
         runtime::SdlBackend backend(form);
         runtime::Runtime rt(form, backend);
+        // The trace of the player's events on stderr, as zarnok writes it.
+        if (runtime::traceAsked(std::getenv("ZARNOK_TRACE"))) {
+            rt.traceEvents();
+        }
         game::Zarnok zarnok(rt);
         VirtualPad pad;
         // The player's thread: it lives as long as stdin is open, and the test closes

@@ -84,7 +84,7 @@ def ship_x(shot, window):
 class Session:
     """weston with the game on it, and what the cases learn of them."""
 
-    def __init__(self, stack, scales, command=None):
+    def __init__(self, stack, scales, command=None, extra_env=None):
         self.server = stack.enter_context(
             xserver.XServer(width=session.OUTPUT[0] * sum(scales),
                             height=session.OUTPUT[1] * max(scales)))
@@ -93,7 +93,8 @@ class Session:
         if len(scales) > 1:
             self.server.xdotool("mousemove", "2", str(session.OUTPUT[1] - 2))
         self.game = stack.enter_context(
-            harness.Game(self.server, self.weston.client_env(), command))
+            harness.Game(self.server, dict(self.weston.client_env(), **(extra_env or {})),
+                         command))
         self.window = None
 
     def window_on(self, k, client, timeout=harness.WINDOW_TIMEOUT):

@@ -15,7 +15,7 @@ import time
 import unittest
 from contextlib import ExitStack
 
-from Xlib import X, XK, error as xerror
+from Xlib import X, XK, Xutil, error as xerror
 from Xlib.protocol import event as xevent
 
 from brellix_testing.screenshot import Screenshot
@@ -330,9 +330,12 @@ class OtherClient:
     """Another X client with a window of its own, as another program on the desktop
     is: it can take the keyboard from the game or cover the game's window."""
 
-    def __init__(self, server, place, size, colour=0xFF00FF, managed=False):
+    def __init__(self, server, place, size, colour=0xFF00FF, managed=False, as_placed=False):
         self.server = server
         self.managed = managed
+        # Where a window manager takes it in: at `place` (as a user's choice), rather
+        # than where the window manager would put a new window.
+        self.as_placed = as_placed
         self.place = place
         self.size = size
         self.colour = colour
@@ -351,6 +354,10 @@ class OtherClient:
             override_redirect=not self.managed,
             event_mask=X.ExposureMask | X.KeyPressMask | X.KeyReleaseMask)
         self.window.set_wm_name("another program")
+        if self.as_placed:
+            self.window.set_wm_normal_hints(flags=Xutil.USPosition | Xutil.USSize,
+                                            x=self.place[0], y=self.place[1],
+                                            width=self.size[0], height=self.size[1])
         return self
 
     def show(self):
