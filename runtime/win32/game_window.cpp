@@ -210,16 +210,15 @@ LRESULT GameWindow::take(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_ACTIVATE:
             // Enabled under the box (WM_ENABLE), the window keeps the activation that a
             // click or the taskbar gives it, where the system hands a disabled owner's
-            // on to its box. The player back at a box that waited for them finds it
-            // with the keyboard, as they would have had it in the window when it came;
-            // handed on once the activation is over.
-            if (boxWaits_ && LOWORD(wParam) != WA_INACTIVE && boxOver(window) != nullptr) {
+            // on to its box. The player back at the game finds the box with the
+            // keyboard, whether it took it when it came or waited for them; handed on
+            // once the activation is over.
+            if (boxUp_ && LOWORD(wParam) != WA_INACTIVE && boxOver(window) != nullptr) {
                 PostMessageW(window, kActivateBox, 0, 0);
             }
             return DefWindowProcW(window, message, wParam, lParam);
         case kActivateBox:
             if (HWND box = boxOver(window); box != nullptr && GetActiveWindow() == window) {
-                boxWaits_ = false;
                 SetActiveWindow(box);
             }
             return 0;

@@ -49,10 +49,10 @@ class GameWindow {
     const TwipMapping& mapping() const { return scale_.mapping(); }
     PixelSize clientSize() const { return scale_.client(); }
     void show();
-    // The box about to open waits for the player, who is elsewhere (runtime::BoxFocus):
-    // once they come back to the window it hands the keyboard on to the box. Told
+    // A box is up over the window: whenever the player comes back to the window, it
+    // hands the keyboard on to the box, as the system does for a disabled owner. Told
     // again with false once the box has gone.
-    void boxWaits(bool waits) { boxWaits_ = waits; }
+    void boxUp(bool up) { boxUp_ = up; }
 
   private:
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -71,7 +71,7 @@ class GameWindow {
     WindowScale scale_;
     SIZE size_{};                    // the window, frame and all, as sized for the scale
     std::optional<POINT> dragGrip_;  // the cursor's place on the window, while dragged
-    bool boxWaits_ = false;
+    bool boxUp_ = false;
     WindowHandle window_;
 };
 

@@ -194,12 +194,12 @@ BoxAnswer Win32Backend::showBox(const std::string& title, const std::string& tex
         win32::XInputPads& pads;
         ~Unwatch() { pads.stopWatchingBox(); }
     } unwatch{impl_->pads};
-    struct Arrived {
+    struct Gone {
         win32::GameWindow& window;
-        ~Arrived() { window.boxWaits(false); }
-    } arrived{impl_->window};
+        ~Gone() { window.boxUp(false); }
+    } gone{impl_->window};
+    impl_->window.boxUp(true);
     if (focus == BoxFocus::WaitForPlayer) {
-        impl_->window.boxWaits(true);
         askForAttention(impl_->window.handle());
     }
     showSystemBox(impl_->window.handle(), title, text);

@@ -29,14 +29,11 @@ EXIT_BOUND = 5.0
 HELD_SECONDS = 0.5
 
 
-def alt_f4(game):
-    game.focus(game.window)
-    game.xdotool("key", "alt+F4")
-
-
+# Alt+F4 is no close of the game's window here: the player's keys under the box are the
+# box's, wherever they click (waiting_box_test.py), and it answers the box, as
+# Escape does.
 CLOSES = {
     "openbox's close": lambda game: game.close_by_window_manager(),
-    "Alt+F4 in the game's window": alt_f4,
 }
 
 

@@ -106,6 +106,27 @@ class WaitingBox(unittest.TestCase):
                              "the game's window flashed")
             self.check_answered(game, box)
 
+    def test_a_box_that_took_the_keyboard_has_it_again_when_the_player_comes_back(self):
+        with ExitStack() as stack:
+            game, other = self.start(stack)
+            game.focus()
+            box = game.wait_box(BOX_TIMEOUT)
+            game.focus(other.window)
+            self.come_back_and_answer(game, box)
+
+    def come_back_and_answer(self, game, box):
+        """Back from the task bar: the game's window, activated, hands the keyboard on
+        to the box. (Wine does so in its own windows only: the window manager's focus
+        stays with the game's X window, whose keys Wine gives to the box's button.)"""
+        game.xdotool("windowactivate", str(game.window.id))
+        xserver.poll(lambda: active_window(game) in (game.window.id, box.id),
+                     harness.EXIT_TIMEOUT, what="the game to be active")
+        time.sleep(0.5)
+        game.tap("Return")
+        xserver.poll(lambda: game.top_level(harness.BOX_TITLE) is None, 10,
+                     what="Return to answer the box")
+        self.assertIsNone(game.process.poll(), "the program ended")
+
     def test_in_another_program_the_box_waits_and_the_game_flashes(self):
         with ExitStack() as stack:
             game, other = self.start(stack)
@@ -127,18 +148,7 @@ class WaitingBox(unittest.TestCase):
             self.assertIsNotNone(game.top_level(harness.BOX_TITLE),
                                  "a Return elsewhere answered the box")
 
-            # Back from the task bar: the game's window, activated, hands the keyboard
-            # on to the box. (Wine does so in its own windows only: the window
-            # manager's focus stays with the game's X window, whose keys Wine gives to
-            # the box's button.)
-            game.xdotool("windowactivate", str(game.window.id))
-            xserver.poll(lambda: active_window(game) in (game.window.id, box.id),
-                         harness.EXIT_TIMEOUT, what="the game to be active")
-            time.sleep(0.5)
-            game.tap("Return")
-            xserver.poll(lambda: game.top_level(harness.BOX_TITLE) is None, 10,
-                         what="Return to answer the box")
-            self.assertIsNone(game.process.poll(), "the program ended")
+            self.come_back_and_answer(game, box)
 
 
 if __name__ == "__main__":
