@@ -88,12 +88,16 @@ class WaitingBox(unittest.TestCase):
         other.show()
         return game, other
 
-    def check_answered(self, game, box):
-        self.assertEqual(game.x.get_input_focus().focus, box)
+    def answer(self, game):
+        """Return, where the player's keys go, answers the box; the game plays on."""
         game.tap("Return")
         xserver.poll(lambda: game.top_level(harness.BOX_TITLE) is None, 10,
-                     what="the box to close")
+                     what="Return to answer the box")
         self.assertIsNone(game.process.poll(), "the program ended")
+
+    def check_answered(self, game, box):
+        self.assertEqual(game.x.get_input_focus().focus, box)
+        self.answer(game)
 
     def test_in_the_games_window_the_box_takes_the_keyboard(self):
         with ExitStack() as stack:
@@ -122,10 +126,7 @@ class WaitingBox(unittest.TestCase):
         xserver.poll(lambda: active_window(game) in (game.window.id, box.id),
                      harness.EXIT_TIMEOUT, what="the game to be active")
         time.sleep(0.5)
-        game.tap("Return")
-        xserver.poll(lambda: game.top_level(harness.BOX_TITLE) is None, 10,
-                     what="Return to answer the box")
-        self.assertIsNone(game.process.poll(), "the program ended")
+        self.answer(game)
 
     def test_in_another_program_the_box_waits_and_the_game_flashes(self):
         with ExitStack() as stack:
